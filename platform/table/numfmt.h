@@ -1,0 +1,23 @@
+// Number formatting shared by field writes and STR(): right-aligned decimal
+// text, rounded half away from zero on the decimal value (2.675 -> 2.68).
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace plat {
+
+// STR(value, width, decimals): `width` characters; asterisks when the integer
+// part and sign do not fit; fewer decimals shown (rounded) when only the
+// decimals do not fit. Never "-0".
+std::string strNumber(double value, int width, int decimals);
+
+// The text an N/F field of (len, dec) stores, or nullopt when the value does not
+// fit (the field write then raises DataWidth; decimals are never reduced).
+std::optional<std::string> fieldNumberText(double value, int len, int dec);
+
+// VAL(): leading blanks skipped, stops at the first byte that cannot continue
+// a number. `decimals` receives the number of decimals written.
+double valNumber(const std::string& text, int* decimals = nullptr);
+
+}  // namespace plat

@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Everything from a fresh machine: installs the packages, builds the three
+# configurations, runs the native tests (sanitizers on), a bounded fuzz pass,
+# and the Windows tests under wine64 and Xvfb.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/install-deps.sh
+bash scripts/build.sh native win64 win32
+
+status=0
+echo "== native tests"
+ctest --test-dir build/native --output-on-failure -j "$(nproc)" || status=1
+echo "== Windows tests under Wine"
+# Wine tests share one prefix; start its server once so parallel tests do not race to create it.
+export WINEPREFIX="${WINEPREFIX:-$HOME/.wine-venkor}"
+bash scripts/wine-run.sh cmd /c exit >/dev/null 2>&1 || true
+ctest --test-dir build/win64 --output-on-failure -j 4 || status=1
+if [ "$status" -ne 0 ]; then echo "TESTS FAILED"; fi
+exit "$status"
