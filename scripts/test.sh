@@ -10,6 +10,16 @@ bash scripts/build.sh native win64 win32
 status=0
 echo "== native tests"
 ctest --test-dir build/native --output-on-failure -j "$(nproc)" || status=1
+echo "== fuzz targets (bounded)"
+for fz in $(find build/native -name '*_fuzz' -type f -perm -u+x | sort); do
+  corpus=$(mktemp -d)
+  if ! "$fz" -max_total_time="${VENKOR_FUZZ_SECONDS:-20}" -rss_limit_mb=2048 -print_final_stats=0 "$corpus" >"$corpus.log" 2>&1; then
+    echo "fuzz target $(basename "$fz") failed:"; tail -40 "$corpus.log"; status=1
+  else
+    echo "fuzz target $(basename "$fz"): clean"
+  fi
+  rm -rf "$corpus" "$corpus.log"
+done
 echo "== Windows tests under Wine"
 # Wine tests share one prefix; start its server once so parallel tests do not race to create it.
 export WINEPREFIX="${WINEPREFIX:-$HOME/.wine-venkor}"
