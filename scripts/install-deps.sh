@@ -7,7 +7,7 @@ packages=(
   cmake ninja-build g++ clang libclang-rt-14-dev
   googletest
   g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix
-  wine64 xvfb xauth imagemagick
+  wine64 xvfb xauth imagemagick fonts-liberation
   locales python3
 )
 

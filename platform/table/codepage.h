@@ -29,7 +29,7 @@ CodePage processCodePage();
 // Upper-casing under a code page / under the process code page.
 std::string upperUnder(CodePage cp, std::string_view text);
 std::string UPPER(std::string_view text);
-std::string LOWER(std::string_view text);  // a..z only counterpart, under the process page
+std::string LOWER(std::string_view text);  // UPPER's exact inverse, under the process page
 
 // Sort weight of one byte: comparing two strings weight by weight (then by
 // length) gives the code page's order. EN gives the byte itself.

@@ -2,6 +2,7 @@
 // text, rounded half away from zero on the decimal value (2.675 -> 2.68).
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 
@@ -16,8 +17,13 @@ std::string strNumber(double value, int width, int decimals);
 // fit (the field write then raises DataWidth; decimals are never reduced).
 std::optional<std::string> fieldNumberText(double value, int len, int dec);
 
+// fieldNumberText into `out` (exactly `len` bytes); false, with `out`
+// untouched, when the value does not fit. No allocation: the field write's path.
+bool putFieldNumber(double value, int len, int dec, char* out);
+
 // VAL(): leading blanks skipped, stops at the first byte that cannot continue
 // a number. `decimals` receives the number of decimals written.
 double valNumber(const std::string& text, int* decimals = nullptr);
+double valNumber(const char* text, std::size_t length, int* decimals = nullptr);
 
 }  // namespace plat

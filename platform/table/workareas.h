@@ -91,5 +91,9 @@ RecordSource& currentTable();
 std::vector<std::unique_ptr<OpenIndex>>& currentIndexes();
 // Clears / sets NETERR: the index layer's DBSETINDEX reports its own sharing violations.
 void setNetErr(bool on);
+// Rebuilds the current area's open indexes if the table was written since they
+// were opened (the engine does not update them record by record). DBCLOSEAREA
+// does this itself; ORDLISTCLEAR calls it before it closes the indexes.
+void rebuildStaleIndexes();
 
 }  // namespace plat

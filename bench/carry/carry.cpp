@@ -1,0 +1,275 @@
+// carry [records] [folder] [keep]
+//
+// Carries an old partner table (52 fields, version 0x83 with a DBT memo text
+// per record; 1 record in 100 marked deleted) into the 68-field partner layout
+// twice, through the work-area API as the migrations do it: by position
+// (RECREAD/RECWRITE: FIELDGET and FIELDPUT of every field) and by name
+// (__DBAPP). Then it marks every tenth record of the new table deleted and
+// packs it. Each step is timed and set against a plain sequential copy of the
+// old table's and memo file's bytes made in the same run (the faster of a copy
+// before, one between and one after the carries: the median; the ratio to the
+// fastest of the three is printed too, as copies through the page cache vary
+// with the system's write-back). Target: each carry within 3 times the copy.
+// Build without sanitizers (Release) for meaningful figures. "keep" leaves the
+// tables in the folder (to look at them with dbfdump).
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/base/bytes.h"
+#include "platform/base/error.h"
+#include "platform/os/file.h"
+#include "platform/table/numfmt.h"
+#include "platform/table/settings.h"
+#include "platform/table/workareas.h"
+
+namespace {
+
+using namespace plat;
+using Clock = std::chrono::steady_clock;
+
+// The new plain partner layout.
+const Layout kNewLayout = {
+    {"BROJ", 'C', 5, 0},     {"NAZIV", 'C', 40, 0},    {"ADRESA", 'C', 40, 0},   {"GRAD", 'C', 40, 0},
+    {"ZIRO", 'C', 40, 0},    {"TEL", 'C', 40, 0},      {"UGOVOR", 'C', 40, 0},   {"OSOBA", 'C', 40, 0},
+    {"RABAT_A", 'N', 6, 2},  {"RABAT_M", 'N', 6, 2},   {"OPASKA", 'C', 40, 0},   {"FAX", 'C', 20, 0},
+    {"ROK_PL", 'N', 3, 0},   {"BR_CIJENA", 'C', 1, 0}, {"BR_P_CIJ", 'N', 1, 0},  {"BR_P_RAB", 'N', 1, 0},
+    {"BR_ST", 'N', 1, 0},    {"T_KAMATA", 'C', 1, 0},  {"S_KAMATA", 'N', 11, 4}, {"TIP", 'C', 1, 0},
+    {"OZNAKA", 'C', 10, 0},  {"IZNOS_1", 'N', 12, 2},  {"IZNOS_2", 'N', 12, 2},  {"IZNOS_3", 'N', 12, 2},
+    {"IZNOS_4", 'N', 12, 2}, {"KATALOG", 'C', 1, 0},   {"MAT_BR", 'C', 20, 0},   {"D_UPIS", 'C', 5, 0},
+    {"D_PROM", 'C', 5, 0},   {"REGIJA", 'C', 20, 0},   {"OSOBA1", 'C', 40, 0},   {"OSOBA2", 'C', 40, 0},
+    {"ETIKETA", 'C', 1, 0},  {"OPIS", 'M', 10, 0},     {"VIDLJIVO", 'C', 1, 0},  {"ZEMLJA", 'C', 20, 0},
+    {"P_CJENIK", 'C', 1, 0}, {"B_CJENIK", 'C', 5, 0},  {"KOMERC", 'C', 30, 0},   {"POST_BR", 'C', 10, 0},
+    {"E_MAIL", 'C', 30, 0},  {"INTERNET", 'C', 30, 0}, {"ZABRANA", 'C', 1, 0},   {"PLACANJE", 'C', 30, 0},
+    {"POPUST", 'N', 6, 2},   {"RABAT_GR", 'C', 1, 0},  {"MAX_RABAT", 'N', 5, 2}, {"MAX_POPUST", 'N', 5, 2},
+    {"TIP_1", 'C', 1, 0},    {"TIP_2", 'C', 1, 0},     {"O_PROM", 'C', 2, 0},    {"MP_CIJENA", 'C', 1, 0},
+    {"NAZIV1", 'C', 40, 0},  {"GRUPA", 'C', 10, 0},    {"POR_BR", 'C', 13, 0},   {"VAN_BR", 'C', 20, 0},
+    {"KVART", 'C', 20, 0},   {"DOSTAVA", 'C', 10, 0},  {"DUZINA", 'N', 10, 0},   {"ZIRO2", 'C', 40, 0},
+    {"ZIRO3", 'C', 40, 0},   {"OSOBA3", 'C', 40, 0},   {"OSOBA4", 'C', 40, 0},   {"OSOBA5", 'C', 40, 0},
+    {"IZNOS_5", 'N', 12, 2}, {"IZNOS_6", 'N', 12, 2},  {"MOB", 'C', 40, 0},      {"GR_RABAT", 'N', 3, 0},
+};
+
+// A plausible old layout: the first 52 new fields, some character fields
+// narrower than they became, numbers as they were.
+Layout oldLayout() {
+  Layout old(kNewLayout.begin(), kNewLayout.begin() + 52);
+  for (FieldDesc& f : old) {
+    if (f.name == "ADRESA" || f.name == "GRAD" || f.name == "OSOBA1" || f.name == "OSOBA2") f.len = 30;
+    if (f.name == "TEL" || f.name == "UGOVOR") f.len = 25;
+    if (f.name == "E_MAIL" || f.name == "INTERNET") f.len = 20;
+  }
+  return old;
+}
+
+double seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
+
+// Writes the old table (0x83) and its DBT by hand, in big buffered writes.
+void writeOldTable(const std::string& dbfPath, const std::string& dbtPath, std::uint32_t records) {
+  Layout old = oldLayout();
+  std::uint32_t recordLength = 1;
+  for (const FieldDesc& f : old) recordLength += static_cast<std::uint32_t>(f.len);
+  std::size_t headerLength = 32 + 32 * old.size() + 1;
+  std::string head(headerLength, '\0');
+  head[0] = static_cast<char>(0x83);
+  head[1] = 110;
+  head[2] = 5;
+  head[3] = 17;
+  MutableBytes hb(reinterpret_cast<std::uint8_t*>(head.data()), head.size());
+  putLe32(hb, 4, records);
+  putLe16(hb, 8, static_cast<std::uint16_t>(headerLength));
+  putLe16(hb, 10, static_cast<std::uint16_t>(recordLength));
+  for (std::size_t i = 0; i < old.size(); ++i) {
+    std::size_t at = 32 + 32 * i;
+    std::memcpy(&head[at], old[i].name.data(), old[i].name.size());
+    head[at + 11] = old[i].type;
+    head[at + 16] = static_cast<char>(old[i].len);
+    head[at + 17] = static_cast<char>(old[i].dec);
+  }
+  head[headerLength - 1] = 0x0D;
+
+  File dbf = File::create(dbfPath);
+  File dbt = File::create(dbtPath);
+  dbf.writeAt(0, head.data(), head.size());
+  std::string dbtHead(512, '\0');
+  dbtHead[16] = 3;
+  std::string buf, memoBuf;
+  std::uint64_t dbfAt = headerLength, dbtAt = 512;
+  std::uint32_t block = 1;
+  for (std::uint32_t r = 1; r <= records; ++r) {
+    std::string rec(recordLength, ' ');
+    if (r % 100 == 0) rec[0] = '*';
+    std::size_t at = 1;
+    for (std::size_t i = 0; i < old.size(); ++i) {
+      const FieldDesc& f = old[i];
+      std::string text;
+      if (f.type == 'C') {
+        text = f.name + " " + std::to_string(r * 7 + i);
+      } else if (f.type == 'N') {
+        double v = f.dec ? (r % 1000) + (i % 100) / 100.0 : static_cast<double>(r % 9);
+        if (f.len < 5) v = r % 10;
+        if (f.len == 3) v = r % 999;
+        text = *fieldNumberText(v, f.len, f.dec);
+      } else if (f.type == 'M') {
+        std::string memo = "Napomena za partnera " + std::to_string(r) + ": " + std::string(40 + r % 120, 'x');
+        std::string ref = std::to_string(block);
+        text = std::string(10 - ref.size(), ' ') + ref;
+        std::string stored = memo + "\x1A\x1A";
+        stored.resize(((stored.size() + 511) / 512) * 512, '\0');
+        block += static_cast<std::uint32_t>(stored.size() / 512);
+        memoBuf += stored;
+      }
+      std::memcpy(&rec[at], text.data(), std::min(text.size(), static_cast<std::size_t>(f.len)));
+      at += static_cast<std::size_t>(f.len);
+    }
+    buf += rec;
+    if (buf.size() > (4u << 20)) {
+      dbf.writeAt(dbfAt, buf.data(), buf.size());
+      dbfAt += buf.size();
+      buf.clear();
+    }
+    if (memoBuf.size() > (4u << 20)) {
+      dbt.writeAt(dbtAt, memoBuf.data(), memoBuf.size());
+      dbtAt += memoBuf.size();
+      memoBuf.clear();
+    }
+  }
+  buf += '\x1A';
+  dbf.writeAt(dbfAt, buf.data(), buf.size());
+  dbt.writeAt(dbtAt, memoBuf.data(), memoBuf.size());
+  putLe32(MutableBytes(reinterpret_cast<std::uint8_t*>(dbtHead.data()), 4), 0, block);
+  dbt.writeAt(0, dbtHead.data(), dbtHead.size());
+  dbf.close();
+  dbt.close();
+}
+
+std::uint64_t copyFile(const std::string& from, const std::string& to) {
+  File in = File::open(from, FileAccess::Read, FileShare::DenyWrite);
+  File out = File::create(to);
+  std::vector<char> buf(1 << 20);
+  std::uint64_t at = 0;
+  for (;;) {
+    std::size_t n = in.readAt(at, buf.data(), buf.size());
+    if (n == 0) break;
+    out.writeAt(at, buf.data(), n);
+    at += n;
+  }
+  out.close();
+  return at;
+}
+
+struct Figure {
+  const char* what;
+  double secs;
+  std::uint32_t records;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::uint32_t records = argc > 1 ? static_cast<std::uint32_t>(std::stoul(argv[1])) : 200000;
+  std::filesystem::path dir =
+      argc > 2 ? std::filesystem::path(argv[2]) : std::filesystem::temp_directory_path() / "carry-bench";
+  std::filesystem::create_directories(dir);
+  auto file = [&](const char* name) { return (dir / name).string(); };
+  try {
+    SET_DELETED(true);
+    std::printf("carry: %u records of the 52-field old partner layout into the 68-field layout\n", records);
+    auto t0 = Clock::now();
+    writeOldTable(file("OLD.DBF"), file("OLD.DBT"), records);
+    std::printf("  old table written in %.2f s (%llu + %llu bytes)\n", seconds(t0, Clock::now()),
+                static_cast<unsigned long long>(std::filesystem::file_size(file("OLD.DBF"))),
+                static_cast<unsigned long long>(std::filesystem::file_size(file("OLD.DBT"))));
+
+    auto plainCopy = [&] {
+      auto a = Clock::now();
+      std::uint64_t bytes = copyFile(file("OLD.DBF"), file("COPY.DBF")) + copyFile(file("OLD.DBT"), file("COPY.DBT"));
+      double s = seconds(a, Clock::now());
+      std::filesystem::remove(file("COPY.DBF"));
+      std::filesystem::remove(file("COPY.DBT"));
+      return std::pair{s, bytes};
+    };
+    auto [copy1, copied] = plainCopy();
+
+    // By position: the record image of area "1" written into a new record of area "2".
+    DBCREATE(file("POS.DBF"), kNewLayout);
+    auto a = Clock::now();
+    DBSELECTAREA("1");
+    DBUSEAREA(false, "", file("OLD.DBF"), "", false, false, "");
+    DBSELECTAREA("2");
+    DBUSEAREA(false, "", file("POS.DBF"), "", false, false, "");
+    DBSELECTAREA("1");
+    DBGOTOP();
+    std::vector<Value> image;
+    std::uint32_t carried = 0;
+    while (!DBEOF()) {
+      DBSELECTAREA("1");
+      int n = FCOUNT();
+      image.clear();
+      for (int i = 1; i <= n; ++i) image.push_back(FIELDGET(i));
+      DBSELECTAREA("2");
+      DBAPPEND();
+      for (int i = 1; i <= n; ++i) FIELDPUT(i, image[static_cast<std::size_t>(i - 1)]);
+      ++carried;
+      DBSELECTAREA("1");
+      DBSKIP();
+    }
+    DBCLOSEALL();
+    double byPosition = seconds(a, Clock::now());
+
+    auto [copy2, copied2] = plainCopy();
+    (void)copied2;
+
+    // By name: the engine's append-from.
+    DBCREATE(file("NAME.DBF"), kNewLayout);
+    a = Clock::now();
+    DBSELECTAREA("2");
+    DBUSEAREA(false, "", file("NAME.DBF"), "", false, false, "");
+    __DBAPP(file("OLD.DBF"));
+    std::uint32_t appended = RECCOUNT();
+    DBCLOSEALL();
+    double byName = seconds(a, Clock::now());
+
+    // Pack: every tenth record of the new table marked deleted first (not timed).
+    DBUSEAREA(false, "", file("NAME.DBF"), "", false, false, "");
+    SET_DELETED(false);
+    for (std::uint32_t r = 10; r <= RECCOUNT(); r += 10) {
+      DBGOTO(r);
+      DBDELETE();
+    }
+    DBCLOSEAREA();
+    a = Clock::now();
+    DBUSEAREA(false, "", file("NAME.DBF"), "", false, false, "");
+    __DBPACK();
+    std::uint32_t packed = RECCOUNT();
+    DBCLOSEAREA();
+    double pack = seconds(a, Clock::now());
+
+    auto [copy3, copied3] = plainCopy();
+    (void)copied3;
+    double runs[3] = {copy1, copy2, copy3};
+    std::sort(runs, runs + 3);
+    double copy = runs[1];
+
+    std::printf("  plain copy of the same bytes: %.3f s (%llu bytes; median of %.3f, %.3f, %.3f s)\n", copy,
+                static_cast<unsigned long long>(copied), copy1, copy2, copy3);
+    for (Figure f : {Figure{"by position (FIELDGET/FIELDPUT)", byPosition, carried},
+                     Figure{"by name (__DBAPP)", byName, appended}, Figure{"pack", pack, appended}}) {
+      std::printf("  %-32s %8.3f s  %10.0f records/s  ratio to copy %5.2f (to the fastest copy %5.2f)\n", f.what,
+                  f.secs, f.records / f.secs, f.secs / copy, f.secs / runs[0]);
+    }
+    std::printf("  records carried %u by position, %u by name, %u after pack\n", carried, appended, packed);
+    bool ok = byPosition <= 3 * copy && byName <= 3 * copy;
+    std::printf("  target (each carry within 3 x copy): %s\n", ok ? "met" : "NOT met");
+    if (argc <= 3 || std::string(argv[3]) != "keep")
+      for (const char* n : {"OLD.DBF", "OLD.DBT", "POS.DBF", "POS.FPT", "NAME.DBF", "NAME.FPT"})
+        std::filesystem::remove(file(n));
+    return 0;
+  } catch (const RuntimeError& e) {
+    std::fprintf(stderr, "carry: %s\n", e.what());
+    return 1;
+  }
+}

@@ -1,0 +1,45 @@
+// NAPRAVIKGRUPA: the partner-group table that the new partner layout refers to
+// through its GRUPA field. It is made once, empty, beside a partner table just
+// migrated from the plain layout; nothing is carried into it.
+#include "dorvest/core/cp1250.h"
+#include "dorvest/core/layouts.h"
+#include "dorvest/core/module_state.h"
+#include "dorvest/core/path_split.h"
+#include "dorvest/frame.h"
+#include "dorvest/kinds.h"
+#include "dorvest/log.h"
+#include "dorvest/open.h"
+#include "platform/base/error.h"
+#include "platform/table/workareas.h"
+#include "platform/ui/toolkit.h"
+
+namespace dorvest {
+
+void NAPRAVIKGRUPA(const std::string& path) {
+  ModuleState& state = moduleState();
+  std::string folder = ".";
+  if (auto parts = splitTablePath(path)) {
+    state.CDBF = parts->fileName;
+    state.CPATH = parts->folder;
+    folder = parts->folder;
+  }
+  const std::string table = inFolder(folder, "KGRUPA.DBF");
+  // An existing partner-group table holds the company's groups: never
+  // replaced, not even when it is marked hidden or system.
+  if (anyFileAt(table)) {
+    plat::ui::MSGBOX("Baza\r\n" + table + "\r\n" + cp1250("već postoji!"), std::string());
+    return;
+  }
+  plat::DBCLOSEALL();
+  plat::DBCREATE(table, partnerGroupLayout());
+  logLine("Radim novu " + table);
+  plat::DBSELECTAREA("3");
+  plat::DBCLOSEAREA();
+  plat::DBSELECTAREA("3");
+  if (!OTVORI(table)) plat::raise(plat::ErrorKind::IOError, "the new table is not there", "OTVORI", table);
+  logLine("Radim index " + inFolder(folder, "KGRUPA.NTX"));
+  plat::DBCREATEINDEX(inFolder(folder, "KGRUPA"), "BROJ");
+  plat::DBCLOSEAREA();
+}
+
+}  // namespace dorvest

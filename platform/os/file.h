@@ -1,0 +1,86 @@
+// A move-only handle on one open file: positioned reads and writes, size,
+// truncation. The table engine's only way to the disk.
+//
+// Open modes:
+//   access  Read or ReadWrite
+//   share   Exclusive  no other handle may open the file at all
+//           DenyWrite  others may read, but nobody may write
+//           DenyNone   others may read and write
+// On Windows the share mode is the system's. The POSIX twin (for the native
+// tests) emulates it with advisory locks: Exclusive takes flock(LOCK_EX), the
+// two shared modes take flock(LOCK_SH), both non-blocking, so that a second
+// exclusive open of a file that is already open fails the way Windows fails it.
+//
+// Every failure is an OsError: a RuntimeError of kind IOError that carries the
+// system error code and knows whether it was a sharing violation (the one
+// failure the work areas treat as soft, NETERR).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <utility>
+
+#include "platform/base/error.h"
+
+namespace plat {
+
+class OsError : public RuntimeError {
+ public:
+  OsError(ErrorInfo info, bool sharingViolation)
+      : RuntimeError(std::move(info)), sharingViolation_(sharingViolation) {}
+
+  // The last system error of the calling thread (GetLastError / errno),
+  // described for the operator, for `operation` on `file`.
+  static OsError lastSystemError(const std::string& operation, const std::string& file);
+  // A given system error code.
+  static OsError fromCode(std::uint32_t code, const std::string& operation, const std::string& file);
+
+  std::uint32_t code() const { return info().osCode; }
+  // Win32 ERROR_SHARING_VIOLATION (32) or ERROR_LOCK_VIOLATION (33); on POSIX
+  // a refused advisory lock.
+  bool isSharingViolation() const { return sharingViolation_; }
+
+ private:
+  bool sharingViolation_;
+};
+
+enum class FileAccess { Read, ReadWrite };
+enum class FileShare { Exclusive, DenyWrite, DenyNone };
+
+class File {
+ public:
+  File() = default;
+  File(File&& other) noexcept;
+  File& operator=(File&& other) noexcept;
+  File(const File&) = delete;
+  File& operator=(const File&) = delete;
+  ~File();  // closes; errors on close are dropped here, call close() to see them
+
+  // Opens an existing file.
+  static File open(const std::string& path, FileAccess access, FileShare share);
+  // Creates the file for reading and writing, emptying a file of that name.
+  static File create(const std::string& path, FileShare share = FileShare::Exclusive);
+
+  bool isOpen() const;
+  const std::string& path() const { return path_; }
+
+  std::uint64_t size() const;
+  // Reads up to `count` bytes at `offset`; fewer only at the end of the file.
+  std::size_t readAt(std::uint64_t offset, void* buffer, std::size_t count) const;
+  // Writes all `count` bytes at `offset`, extending the file when needed.
+  void writeAt(std::uint64_t offset, const void* data, std::size_t count);
+  // Cuts (or extends) the file to `size` bytes.
+  void truncate(std::uint64_t size);
+  void close();
+
+ private:
+#ifdef _WIN32
+  void* handle_ = nullptr;  // HANDLE; null when closed
+#else
+  int fd_ = -1;
+#endif
+  std::string path_;
+};
+
+}  // namespace plat

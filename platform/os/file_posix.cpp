@@ -1,0 +1,141 @@
+// POSIX twin of the file handle, for the native tests and tools. Windows share
+// modes are emulated with non-blocking flock(): exclusive opens take LOCK_EX,
+// shared ones LOCK_SH (see file.h).
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/os/file.h"
+
+namespace plat {
+
+namespace {
+
+std::string describe(int code) { return std::strerror(code); }
+
+bool isLockRefusal(int code) { return code == EWOULDBLOCK || code == EAGAIN; }
+
+// Takes the advisory lock that stands in for the Windows share mode.
+void lockForShare(int fd, FileShare share, const std::string& path, const char* operation) {
+  int how = (share == FileShare::Exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB;
+  while (flock(fd, how) != 0) {
+    if (errno == EINTR) continue;
+    OsError e = OsError::lastSystemError(operation, path);
+    ::close(fd);
+    throw e;
+  }
+}
+
+}  // namespace
+
+OsError OsError::fromCode(std::uint32_t code, const std::string& operation, const std::string& file) {
+  bool sharing = isLockRefusal(static_cast<int>(code));
+  std::string what = sharing ? "the file is in use by another process" : describe(static_cast<int>(code));
+  return OsError(ErrorInfo{ErrorKind::IOError, what, operation, file, code}, sharing);
+}
+
+OsError OsError::lastSystemError(const std::string& operation, const std::string& file) {
+  return fromCode(static_cast<std::uint32_t>(errno), operation, file);
+}
+
+File::File(File&& other) noexcept : fd_(other.fd_), path_(std::move(other.path_)) { other.fd_ = -1; }
+
+File& File::operator=(File&& other) noexcept {
+  if (this != &other) {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = other.fd_;
+    path_ = std::move(other.path_);
+    other.fd_ = -1;
+  }
+  return *this;
+}
+
+File::~File() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+File File::open(const std::string& path, FileAccess access, FileShare share) {
+  int flags = (access == FileAccess::Read ? O_RDONLY : O_RDWR) | O_CLOEXEC;
+  int fd;
+  do fd = ::open(path.c_str(), flags); while (fd < 0 && errno == EINTR);
+  if (fd < 0) throw OsError::lastSystemError("open", path);
+  struct stat st;
+  if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+    ::close(fd);
+    throw OsError::fromCode(EISDIR, "open", path);
+  }
+  lockForShare(fd, share, path, "open");
+  File f;
+  f.fd_ = fd;
+  f.path_ = path;
+  return f;
+}
+
+File File::create(const std::string& path, FileShare share) {
+  // Lock before emptying, so that a file another handle holds is not cut.
+  int fd;
+  do fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666); while (fd < 0 && errno == EINTR);
+  if (fd < 0) throw OsError::lastSystemError("create", path);
+  lockForShare(fd, share, path, "create");
+  if (ftruncate(fd, 0) != 0) {
+    OsError e = OsError::lastSystemError("create", path);
+    ::close(fd);
+    throw e;
+  }
+  File f;
+  f.fd_ = fd;
+  f.path_ = path;
+  return f;
+}
+
+bool File::isOpen() const { return fd_ >= 0; }
+
+std::uint64_t File::size() const {
+  struct stat st;
+  if (fstat(fd_, &st) != 0) throw OsError::lastSystemError("size", path_);
+  return static_cast<std::uint64_t>(st.st_size);
+}
+
+std::size_t File::readAt(std::uint64_t offset, void* buffer, std::size_t count) const {
+  auto* out = static_cast<unsigned char*>(buffer);
+  std::size_t done = 0;
+  while (done < count) {
+    ssize_t n = ::pread(fd_, out + done, count - done, static_cast<off_t>(offset + done));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      throw OsError::lastSystemError("read", path_);
+    }
+    if (n == 0) break;
+    done += static_cast<std::size_t>(n);
+  }
+  return done;
+}
+
+void File::writeAt(std::uint64_t offset, const void* data, std::size_t count) {
+  const auto* in = static_cast<const unsigned char*>(data);
+  std::size_t done = 0;
+  while (done < count) {
+    ssize_t n = ::pwrite(fd_, in + done, count - done, static_cast<off_t>(offset + done));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      throw OsError::lastSystemError("write", path_);
+    }
+    done += static_cast<std::size_t>(n);
+  }
+}
+
+void File::truncate(std::uint64_t size) {
+  if (ftruncate(fd_, static_cast<off_t>(size)) != 0) throw OsError::lastSystemError("truncate", path_);
+}
+
+void File::close() {
+  if (fd_ < 0) return;
+  int fd = fd_;
+  fd_ = -1;
+  if (::close(fd) != 0 && errno != EINTR) throw OsError::lastSystemError("close", path_);
+}
+
+}  // namespace plat

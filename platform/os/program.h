@@ -1,0 +1,21 @@
+// The program's own file and the folder-of-path operation that gives the
+// tool's folder: CFILEPATH(GETEXEFILENAME()), upper-cased by the caller.
+#pragma once
+
+#include <string>
+
+namespace plat {
+
+// The full path of the program's own file (GetModuleFileNameA), in the ANSI
+// code page, as the system gives it (letter case untouched).
+std::string GETEXEFILENAME();
+
+// The folder of a path: the text before its last backslash, without that
+// backslash. A path without a backslash gives its first two characters (the
+// drive and colon of "C:TOOL.EXE"; a shorter path itself).
+//   C:\ALAT\DORVEST.EXE   ->  C:\ALAT
+//   C:\DORVEST.EXE        ->  C:
+//   \\SERVER\SHARE\X.EXE  ->  \\SERVER\SHARE
+std::string CFILEPATH(const std::string& path);
+
+}  // namespace plat

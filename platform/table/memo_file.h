@@ -1,0 +1,36 @@
+// What a table sees of its memo file, whichever form it has (DBT or FPT, see
+// dbt.h and fpt.h): memo texts by first block number, and new texts appended.
+//
+// read() succeeding means only that nothing wrong was detected: the block lies
+// after the header and inside the file, and the text ends inside the file.
+// Appends are buffered; flush() writes them and then the header's next free
+// block, so the header never points before data that is on disk.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/os/file.h"
+
+namespace plat {
+
+class MemoFile {
+ public:
+  virtual ~MemoFile() = default;
+  virtual const std::string& path() const = 0;
+  // The text whose first block is `block`; Corruption when the reference is bad.
+  virtual std::string read(std::uint32_t block) = 0;
+  // Appends a (non-empty) text and returns its first block number.
+  virtual std::uint32_t append(std::string_view text) = 0;
+  virtual void flush() = 0;
+  virtual void close() = 0;
+};
+
+enum class MemoForm { Dbt, Fpt };
+
+// Opens a memo file; header checks happen here, before any write.
+std::unique_ptr<MemoFile> openMemoFile(MemoForm form, const std::string& path, FileAccess access, FileShare share);
+
+}  // namespace plat

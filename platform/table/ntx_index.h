@@ -1,0 +1,52 @@
+// An NTX index open on a work area's table.
+//
+// The file is held open, exclusively and for reading and writing, for as long
+// as the index is open, so no other process can change it under us or read it
+// half-written. Opening reads only the header page (the tree is rewritten
+// whole by a rebuild and never read), checks it, compiles the stored key
+// expression against the table and evaluates it once on the current record, so
+// that an expression the table cannot serve fails at open.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/os/file.h"
+#include "platform/table/keyexpr.h"
+#include "platform/table/ntx_format.h"
+#include "platform/table/ntx_key.h"
+#include "platform/table/record_source.h"
+
+namespace plat {
+
+class NtxIndex : public OpenIndex {
+ public:
+  // Opens an existing index file. A sharing violation comes out as the
+  // OsError of the open (isSharingViolation()), for the caller to treat softly.
+  static std::unique_ptr<NtxIndex> open(const std::string& path, RecordSource& table);
+
+  // Creates (replacing) `path` with key `keyText` over every record of `table`.
+  // The keys are made before the file is touched.
+  static std::unique_ptr<NtxIndex> create(const std::string& path, const std::string& keyText, bool unique,
+                                          RecordSource& table);
+
+  const std::string& path() const override { return path_; }
+  void rebuild(RecordSource& table) override;
+
+  const NtxHeader& header() const { return header_; }
+  const NtxKeyFormat& keyFormat() const { return format_; }
+
+ private:
+  NtxIndex(File file, std::string path, NtxHeader header, KeyExpression expr, NtxKeyFormat format);
+
+  File file_;
+  std::string path_;
+  NtxHeader header_;
+  KeyExpression expr_;
+  NtxKeyFormat format_;
+};
+
+// "name" -> "name.ntx" when the file name has no extension.
+std::string ntxFileName(const std::string& file);
+
+}  // namespace plat

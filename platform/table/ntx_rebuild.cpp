@@ -1,0 +1,87 @@
+#include "platform/table/ntx_rebuild.h"
+
+#include <array>
+
+#include "platform/base/error.h"
+
+namespace plat {
+
+namespace {
+
+// Puts the table back where it was, also when a key fails to evaluate.
+class PositionGuard {
+ public:
+  explicit PositionGuard(RecordSource& t) : t_(t), recNo_(t.recNo()) {}
+  ~PositionGuard() {
+    try {
+      t_.goTo(recNo_);
+    } catch (...) {
+      // The error that is unwinding is the one to report.
+    }
+  }
+
+ private:
+  RecordSource& t_;
+  std::uint32_t recNo_;
+};
+
+class PageToBytes : public NtxPageSink {
+ public:
+  explicit PageToBytes(ByteSink& out) : out_(out) {}
+  void writePage(const std::uint8_t* page) override { out_.write(page, kNtxPageSize); }
+
+ private:
+  ByteSink& out_;
+};
+
+}  // namespace
+
+NtxBuild::NtxBuild(RecordSource& table, const KeyExpression& expr, const NtxKeyFormat& format, bool unique)
+    : format_(format), keys_(format.size) {
+  {
+    PositionGuard guard(table);
+    std::uint32_t n = table.recCount();
+    keys_.reserve(n);
+    for (std::uint32_t rec = 1; rec <= n; ++rec) {
+      table.goTo(rec);
+      Value v = expr.evaluate(table);
+      ntxEncodeKey(v, format_, keys_.append(rec), expr.file(), expr.text());
+    }
+  }
+  order_ = ntxSortKeys(keys_, format_.type == NtxKeyType::Character, table.codePage(), unique);
+}
+
+NtxHeader NtxBuild::write(ByteSink& out, NtxHeader h) const {
+  NtxTreeGeometry g;
+  g.keySize = format_.size;
+  if (h.keySize == format_.size && ntxGeometryConsistent(g.keySize, h.maxItems, h.halfPage)) {
+    g.maxItems = h.maxItems;  // the file's own page fill, which its other users expect
+    g.halfPage = h.halfPage;
+  } else {
+    g.maxItems = ntxMaxItemsFor(g.keySize);
+    g.halfPage = g.maxItems / 2;
+  }
+  h.signature = kNtxSignature;
+  h.freeList = 0;
+  h.keySize = static_cast<std::uint16_t>(format_.size);
+  h.itemSize = static_cast<std::uint16_t>(format_.size + 8);
+  h.keyDecimals = static_cast<std::uint16_t>(format_.type == NtxKeyType::Numeric ? format_.decimals : 0);
+  h.maxItems = static_cast<std::uint16_t>(g.maxItems);
+  h.halfPage = static_cast<std::uint16_t>(g.halfPage);
+  std::uint64_t pages = ntxTreePageCount(order_.size(), g.maxItems, g.halfPage);
+  if ((pages + 1) * kNtxPageSize > 0xFFFFFFFFull)
+    raise(ErrorKind::Unsupported, "index of " + std::to_string(order_.size()) + " keys would exceed 4 GiB",
+          "build index");
+  h.root = static_cast<std::uint32_t>(pages * kNtxPageSize);  // post-order: the root is the last page
+
+  std::array<std::uint8_t, kNtxPageSize> page{};
+  encodeNtxHeader(h, page);
+  out.write(page.data(), page.size());
+  PageToBytes sink(out);
+  NtxSortedEntries entries(keys_, order_);
+  if (ntxWriteTree(entries, g, sink) != h.root)
+    raise(ErrorKind::InvalidArgument, "tree writer placed the root elsewhere than the header says", "build index");
+  return h;
+}
+
+}  // namespace plat

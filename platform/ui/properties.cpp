@@ -1,0 +1,121 @@
+// GETPROPERTY, SETPROPERTY and DOMETHOD: window-level properties here, control
+// properties handed to controls.cpp.
+#include <string>
+
+#include "platform/base/error.h"
+#include "platform/ui/toolkit_internal.h"
+
+namespace plat::ui {
+
+using namespace detail;
+
+namespace {
+
+[[noreturn]] void unknownWindowProperty(const Window& w, const std::string& property, const char* operation) {
+  plat::raise(ErrorKind::InvalidArgument,
+              "window \"" + w.def.name + "\" has no property or method \"" + property + "\"", operation);
+}
+
+std::string windowTitle(HWND hwnd) {
+  char buf[1024];
+  int n = GetWindowTextA(hwnd, buf, sizeof buf);
+  return std::string(buf, static_cast<size_t>(n > 0 ? n : 0));
+}
+
+plat::Value getWindowProperty(Window& w, const std::string& property) {
+  std::string p = upperAscii(property);
+  if (p == "TITLE") return plat::Value::chr(windowTitle(w.hwnd));
+  if (p == "VISIBLE") return plat::Value::logical(IsWindowVisible(w.hwnd) != FALSE);
+  if (p == "ENABLED") return plat::Value::logical(IsWindowEnabled(w.hwnd) != FALSE);
+  if (p == "COL" || p == "ROW" || p == "WIDTH" || p == "HEIGHT") {
+    RECT r;
+    GetWindowRect(w.hwnd, &r);
+    long n = p == "COL" ? r.left : p == "ROW" ? r.top : p == "WIDTH" ? r.right - r.left : r.bottom - r.top;
+    return plat::Value::num(static_cast<double>(n));
+  }
+  unknownWindowProperty(w, property, "GETPROPERTY");
+}
+
+void setWindowProperty(Window& w, const std::string& property, const plat::Value& value) {
+  const char* op = "SETPROPERTY";
+  std::string p = upperAscii(property);
+  if (p == "TITLE") {
+    if (!value.isChr())
+      plat::raise(ErrorKind::TypeMismatch, "the title of window \"" + w.def.name + "\" must be a text", op);
+    SetWindowTextA(w.hwnd, value.chr().c_str());
+    return;
+  }
+  if (p == "VISIBLE" || p == "ENABLED") {
+    if (!value.isLogical())
+      plat::raise(ErrorKind::TypeMismatch, "property \"" + property + "\" of window \"" + w.def.name + "\" must be a logical", op);
+    if (p == "ENABLED") {
+      EnableWindow(w.hwnd, value.logical());
+    } else {
+      ShowWindow(w.hwnd, value.logical() ? SW_SHOW : SW_HIDE);
+      if (value.logical()) PROCESSMESSAGES();
+    }
+    return;
+  }
+  if (p == "COL" || p == "ROW" || p == "WIDTH" || p == "HEIGHT") {
+    if (!value.isNum())
+      plat::raise(ErrorKind::TypeMismatch, "property \"" + property + "\" of window \"" + w.def.name + "\" must be a number", op);
+    RECT r;
+    GetWindowRect(w.hwnd, &r);
+    int x = r.left, y = r.top, cx = r.right - r.left, cy = r.bottom - r.top;
+    (p == "COL" ? x : p == "ROW" ? y : p == "WIDTH" ? cx : cy) = static_cast<int>(value.num());
+    SetWindowPos(w.hwnd, nullptr, x, y, cx, cy, SWP_NOZORDER | SWP_NOACTIVATE);
+    return;
+  }
+  unknownWindowProperty(w, property, op);
+}
+
+void windowMethod(Window& w, const std::string& method) {
+  std::string m = upperAscii(method);
+  if (m == "CENTER" || m == "CENTRE") {
+    RECT r;
+    GetWindowRect(w.hwnd, &r);
+    int cx = r.right - r.left, cy = r.bottom - r.top;
+    int x = (GetSystemMetrics(SM_CXSCREEN) - cx) / 2;
+    int y = (GetSystemMetrics(SM_CYSCREEN) - cy) / 2;
+    SetWindowPos(w.hwnd, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    return;
+  }
+  if (m == "RELEASE") {
+    releaseWindow(w);
+    return;
+  }
+  if (m == "REFRESH") {
+    RedrawWindow(w.hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    return;
+  }
+  if (m == "SETFOCUS") {
+    SetActiveWindow(w.hwnd);
+    return;
+  }
+  unknownWindowProperty(w, method, "DOMETHOD");
+}
+
+}  // namespace
+
+plat::Value GETPROPERTY(const std::string& window, const std::string& control, const std::string& property,
+                        const plat::Value& arg) {
+  Window& w = windowOrRaise(window, "GETPROPERTY");
+  if (control.empty()) return getWindowProperty(w, property);
+  return getControlProperty(w, controlOrRaise(w, control, "GETPROPERTY"), property, arg);
+}
+
+void SETPROPERTY(const std::string& window, const std::string& control, const std::string& property,
+                 const plat::Value& value, const plat::Value& arg) {
+  std::shared_ptr<Window> keep = windowOrRaise(window, "SETPROPERTY").shared_from_this();
+  if (control.empty()) return setWindowProperty(*keep, property, value);
+  setControlProperty(*keep, controlOrRaise(*keep, control, "SETPROPERTY"), property, value, arg);
+}
+
+void DOMETHOD(const std::string& window, const std::string& control, const std::string& method,
+              const plat::Value& arg) {
+  std::shared_ptr<Window> keep = windowOrRaise(window, "DOMETHOD").shared_from_this();
+  if (control.empty()) return windowMethod(*keep, method);
+  controlMethod(*keep, controlOrRaise(*keep, control, "DOMETHOD"), method, arg);
+}
+
+}  // namespace plat::ui

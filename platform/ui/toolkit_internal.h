@@ -1,0 +1,89 @@
+// Inside the window toolkit: the objects behind a window name and a control
+// name, shared by the files of platform/ui. Nothing outside platform/ui includes it.
+//
+// Ownership: the registry holds a shared_ptr to every live Window; the window
+// procedure holds another for the length of one message, so a handler that
+// releases its own window never leaves the procedure on a freed object. The
+// registry entry goes at WM_NCDESTROY, which frees the name at once.
+#pragma once
+
+#include <windows.h>
+#include <commctrl.h>
+#include <shellapi.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/ui/toolkit.h"
+
+namespace plat::ui::detail {
+
+struct Control {
+  ControlDef def;
+  HWND hwnd = nullptr;         // the control's window; the first option of a radio group or line of a frame
+  std::vector<HWND> options;   // radio group: one window per option; frame: its four lines
+  int firstId = 0;             // command id of hwnd (options count up from it)
+  bool visible = true;         // mirrors the window state
+  bool enabled = true;
+  std::vector<GridRow> rows;   // grid: the rows as the list shows them
+  std::vector<int> rowColours; // grid: cached colour per row, kDefaultColour when none
+  HBRUSH backBrush = nullptr;  // when def.backColour is set
+  HFONT font = nullptr;        // shared from the font cache, never deleted here
+};
+
+struct Window : std::enable_shared_from_this<Window> {
+  WindowDef def;  // def.controls is moved into `controls`
+  HWND hwnd = nullptr;
+  std::vector<std::unique_ptr<Control>> controls;
+  HBRUSH backBrush = nullptr;          // when def.backColour is set
+  std::vector<HWND> disabledForModal;  // modal window: the windows it disabled
+  bool releasing = false;
+  ~Window();
+};
+
+// Registry.
+std::shared_ptr<Window> findWindow(const std::string& name);        // null when none
+Window& windowOrRaise(const std::string& name, const char* operation);
+Control& controlOrRaise(Window& window, const std::string& name, const char* operation);
+Control* controlByHandle(Window& window, HWND hwnd);
+Control* controlById(Window& window, int id);
+std::shared_ptr<Window> windowByHandle(HWND hwnd);
+std::shared_ptr<Window> mainWindow();
+const std::vector<std::shared_ptr<Window>>& allWindows();
+void forgetWindow(Window* window);
+bool sameName(const std::string& a, const std::string& b);
+
+// Windows.
+void releaseWindow(Window& window);
+bool mainReleaseEndsProcess();
+
+// Controls (controls.cpp).
+void createControl(Window& window, Control& control, int id);
+void destroyControlResources(Control& control);
+plat::Value getControlProperty(Window& window, Control& control, const std::string& property,
+                               const plat::Value& arg);
+void setControlProperty(Window& window, Control& control, const std::string& property,
+                        const plat::Value& value, const plat::Value& arg);
+void controlMethod(Window& window, Control& control, const std::string& method, const plat::Value& arg);
+void drawOwnerButton(Control& control, const DRAWITEMSTRUCT& item);
+bool gridCustomDraw(Control& control, NMHDR* header, LRESULT& result);
+void raiseFrames(Window& window);
+HFONT defaultFont();
+
+// Message loops (message_loop.cpp).
+void installKeyHook();
+void dispatchOne(MSG& msg);
+// A quit request taken out of the queue by a toolkit loop: ends the program
+// unless a timed box owns it (then it is queued again). Returns true when the
+// caller's loop must stop.
+bool quitSeen(int exitCode);
+void recordMousePosition(int x, int y);
+constexpr UINT kKeyBindingMessage = WM_APP + 0x51;  // wParam: virtual key
+
+// Toolkit texts (boxes.cpp).
+const char* toolkitText(const char* key);
+
+std::string upperAscii(std::string s);
+
+}  // namespace plat::ui::detail
