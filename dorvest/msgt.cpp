@@ -57,7 +57,7 @@ plat::Value withoutButtons(const plat::Value& text, const plat::Value& title, co
 
 }  // namespace
 
-void __stdcall C_T_TIMERPROC(HWND__*, unsigned int, std::uintptr_t, unsigned long) { PostQuitMessage(0); }
+void DORVEST_SYSTEM_CALLBACK C_T_TIMERPROC(HWND__*, unsigned int, std::uintptr_t, unsigned long) { PostQuitMessage(0); }
 
 int C_T_TIMEDBOX(HWND__* owner, const std::string& text, const std::string& title, unsigned style, unsigned ms) {
   // Toolkit loops that run inside this box (a handler pumping messages) leave

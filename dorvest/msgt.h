@@ -30,6 +30,12 @@
 
 struct HWND__;  // the system's window handle type, without the system headers
 
+#if defined(_WIN32)
+#define DORVEST_SYSTEM_CALLBACK __stdcall
+#else
+#define DORVEST_SYSTEM_CALLBACK
+#endif
+
 namespace dorvest {
 
 plat::Value MSGT(const plat::Value& first, const plat::Value& second = {}, const plat::Value& third = {},
@@ -54,6 +60,6 @@ int C_T_TIMEDBOX(HWND__* owner, const std::string& text, const std::string& titl
 
 // The timer callback (the system's TIMERPROC signature): posts the quit request
 // that ends the box's modal loop. It ignores its arguments.
-void __stdcall C_T_TIMERPROC(HWND__* window, unsigned int message, std::uintptr_t timerId, unsigned long systemTime);
+void DORVEST_SYSTEM_CALLBACK C_T_TIMERPROC(HWND__* window, unsigned int message, std::uintptr_t timerId, unsigned long systemTime);
 
 }  // namespace dorvest

@@ -40,7 +40,7 @@ void BRISIREDOVE() {
 
   for (std::size_t pass = 1; pass <= count; ++pass) {
     const plat::Array selection = selectedRows();
-    if (selection.empty()) {}
+    if (selection.empty()) break;
     ui::DOMETHOD(kForm, kGrid, "deleteitem", selection.front());
     if (busy) {
       const double percent = static_cast<double>(pass) / static_cast<double>(count) * 100.0;

@@ -36,7 +36,8 @@ python3 tests/e2e/gen_sample.py "$data" --form 852 --variant main --manifest "$d
 export WINEPREFIX="${WINEPREFIX:-$HOME/.wine-venkor-demo}"
 echo "== running: (cd $data && wine $exe /START852)   [WINEPREFIX=$WINEPREFIX]"
 start=$(date +%s)
-(cd "$data" && exec bash "$repo/scripts/wine-run.sh" "$exe" /START852) &
+# Wine's and Xvfb's own chatter goes to a file, not between the figures below.
+(cd "$data" && exec bash "$repo/scripts/wine-run.sh" "$exe" /START852) >"$demo/wine.log" 2>&1 &
 pid=$!
 status=""
 while :; do

@@ -5,7 +5,8 @@ and three NTX indexes, pack and reindex on (the defaults).
 
 Figures printed:
   copy    the time to copy the same files (KD.DBF, KD.DBT, the three NTX
-          files) once, measured in the same run, just before the tool runs;
+          files), measured in the same run just before the tool runs (the
+          middle of three copies);
   run     the run's own time, without its fixed message-box waits (the 5 s
           search notice lies before it, the 5 s end box after it): from the
           moment the search marker dorveststart.log goes away (the search is
@@ -105,11 +106,13 @@ def main():
         print(f"data: {a.records} partners ({info.live} live), {len(names)} files, "
               f"{size / 1e6:.1f} MB ({', '.join(names)}); generated in {gen_s:.1f} s")
 
+        # The copy's time varies with the page cache's write-back: take the
+        # middle of three.
         copies = []
-        for _ in range(2):
+        for _ in range(3):
             copies.append(copy_files(data, os.path.join(root, "copy"), names))
             shutil.rmtree(os.path.join(root, "copy"))
-        copy_s = min(copies)
+        copy_s = sorted(copies)[1]
 
         with windriver.display() as disp:
             env = dict(os.environ, WINEDEBUG="-all", LC_ALL="hr_HR.UTF-8", DISPLAY=disp,
@@ -139,11 +142,12 @@ def main():
         if f"Radim novu {harness.win(info.path)}" not in [t for _, t in entries]:
             print("the run converted nothing: no figures")
             return 1
-        steps = [(t, text) for t, text in entries if re.match(r"(Radim|Backup|Kopirano|Pakiram|Reindeks|Indeks)", text)]
+        step = re.compile(r"(Radim|Backup|Kopirano|Pakiram|Reindeks|Indeks)")
+        steps = [(t, text) for t, text in entries if step.match(text)]
         for t, text in steps:
             print(f"  {t:%H:%M:%S}  {text}")
 
-        print(f"copy of the same files: {copy_s:.3f} s (best of {', '.join(f'{c:.3f}' for c in copies)})")
+        print(f"copy of the same files: {copy_s:.3f} s (middle of {', '.join(f'{c:.3f}' for c in copies)})")
         watched = f"{span:.2f} s" if span is not None else "not seen"
         print(f"run without its fixed waits: {watched} (search marker gone -> GOTOV.TXT); "
               f"by the log {run_s:.0f} s (1 s steps); process wall time {wall_s:.1f} s")

@@ -69,6 +69,15 @@ File File::open(const std::string& path, FileAccess access, FileShare share) {
   DWORD want = GENERIC_READ | (access == FileAccess::ReadWrite ? GENERIC_WRITE : 0);
   HANDLE h = CreateFileA(path.c_str(), want, shareFlags(share), nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (h == INVALID_HANDLE_VALUE) throw OsError::lastSystemError("open", path);
+  // A read-only file must refuse a read-write open the way Windows does for an
+  // ordinary user; an administrator's token (and Wine running as root) would let it through.
+  if (access == FileAccess::ReadWrite) {
+    DWORD attributes = GetFileAttributesA(path.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) {
+      CloseHandle(h);
+      throw OsError::fromCode(ERROR_ACCESS_DENIED, "open", path);
+    }
+  }
   File f;
   f.handle_ = h;
   f.path_ = path;

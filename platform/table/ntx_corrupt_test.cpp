@@ -38,9 +38,11 @@ const Fixture& fixture() {
     }
     fs::path p = fs::temp_directory_path() / "ntx_corrupt_fixture.ntx";
     NtxIndex::create(p.string(), "K", false, t).reset();
-    std::ifstream in(p, std::ios::binary);
     Fixture fx;
-    fx.file.assign(std::istreambuf_iterator<char>(in), {});
+    {
+      std::ifstream in(p, std::ios::binary);
+      fx.file.assign(std::istreambuf_iterator<char>(in), {});
+    }
     fs::remove(p);
     Bytes b(fx.file);
     fx.root = getLe32(b, 4);

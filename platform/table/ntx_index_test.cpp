@@ -288,6 +288,7 @@ TEST_F(NtxIndexTest, RebuildKeepsTheFilesGeometryAndCountsTheVersion) {
   t.row(1)[0] = Value::chr("0000000000");
   index->rebuild(t);
   EXPECT_EQ(t.recNo(), 5u) << "position restored";
+  index.reset();  // the open index holds its file exclusively
   b = bytesOf(path("G.NTX"));
   EXPECT_EQ(b[2], 8);
   EXPECT_EQ(b[18], 40);
@@ -306,6 +307,7 @@ TEST_F(NtxIndexTest, RebuildKeepsTheFilesGeometryAndCountsTheVersion) {
   t.goTo(2);
   index = NtxIndex::open(path("T.NTX"), t);
   index->rebuild(t);
+  index.reset();
   b = bytesOf(path("T.NTX"));
   EXPECT_EQ(b[14], 5);
   EXPECT_EQ(b[18], ntxMaxItemsFor(5));
@@ -335,6 +337,7 @@ TEST_F(NtxIndexTest, AFailingKeyLeavesTheOldFileUntouched) {
   auto index = NtxIndex::open(path("F.NTX"), t);
   t.row(2)[1] = Value::num(0, 3, 0);
   EXPECT_THROW(index->rebuild(t), RuntimeError);
+  index.reset();
   EXPECT_EQ(bytesOf(path("F.NTX")), before);
   // And a type that changes between records names the index and the expression.
   MemoryTable mixed({{"K", 'C', 3, 0}, {"N", 'N', 3, 0}});

@@ -24,11 +24,13 @@
 // Every handler runs through plat::guarded(): a RuntimeError that escapes a
 // handler goes to the process error handler, never through a system frame.
 //
-// Quit requests: a quit request that reaches a toolkit message loop (the main
-// loop, a modal window's loop or PROCESSMESSAGES) is taken as the end of the
-// program: the main window is released. While a timed box is open (see
-// TimedBoxScope) a quit request belongs to that box instead: the toolkit loops
-// leave it queued and return, so that the box's own loop ends the box.
+// Quit requests: nothing in the tool posts one on purpose, so one that reaches
+// the main loop or PROCESSMESSAGES is taken as the end of the program: the main
+// window is released (its onRelease runs, then the process ends). A modal
+// window's loop, like a system dialog's, closes the modal window and hands the
+// request on to the loop below it. While a timed box is open (TimedBoxScope) a
+// quit request belongs to that box: PROCESSMESSAGES leaves it queued and
+// returns, so that the box's own loop takes it and ends the box.
 #pragma once
 
 #include <functional>
@@ -120,7 +122,10 @@ struct WindowStyle {
 };
 
 // A key without Shift, Ctrl or Alt; its handler runs only while its window is
-// the active window (also while a message box of another window's loop is up).
+// the active window. Keys from the input are caught whichever message loop
+// takes them (the toolkit's, a message box's, a system dialog's); keys posted
+// to a window are caught by the toolkit's own loops. The handler runs from the
+// window's procedure, after the key has been taken from the queue.
 struct KeyBinding {
   int virtualKey = 0;
   Handler handler;

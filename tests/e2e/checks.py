@@ -7,9 +7,8 @@ import os
 import re
 import unittest
 
-from xbase import Field, read_header, read_table, check_ntx, EN, HR852
+from xbase import Field, read_table, check_ntx, EN, HR852
 from xbase.ntx import table_keys
-from xbase.memo import find_memo_file
 import expect
 import harness
 import layouts

@@ -527,7 +527,8 @@ def make_sample(root, form="852", variant="main", existing_kgrupa=False):
                             indexes=[("JEDINICA.NTX", "KLIJENT+BROJ")]))
         T.append(make_table(root, "KONTO.DBF", "KONTO_LOG", 6, form, 64, deleted={6},
                             indexes=[("KONTO.NTX", "BROJ")]))
-        T.append(make_table(root, "AGRUPA.DBF", "AGRUPA", 4, form, 65, indexes=[("AGRUPA.NTX", "STR(STOPA,6,2)+BROJ")]))
+        T.append(make_table(root, "AGRUPA.DBF", "AGRUPA", 4, form, 65,
+                            indexes=[("AGRUPA.NTX", "STR(STOPA,6,2)+BROJ")]))
         T.append(make_table(root, "RADN.DBF", "RADN_LOG", 5, form, 66, deleted={2},
                             indexes=[("RADN.NTX", "DTOS(DAT_ZAP)+BROJ"), ("RADN_IME.NTX", "UPPER(IME)")]))
         x.append(j(root, "RADN_IME.NTX"))  # RADN.NTX exists, so this one is not rebuilt

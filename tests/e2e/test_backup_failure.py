@@ -43,12 +43,14 @@ class BackupFailure(checks.MigrationChecks):
     def answer_question(self, run, answer):
         run.start("/START852")
         errors = []
-        for text, button in (("kopiranju", "OK"), ("bez backupa", answer)):
+        # Bounded so that both runs of this script stay inside its CTest time
+        # limit even when no box ever comes.
+        for text, button, wait_s in (("kopiranju", "OK", 90), ("bez backupa", answer, 30)):
             try:
-                run.answer(text, button, 120)
+                run.answer(text, button, wait_s)
             except AssertionError as e:
                 errors.append(e)
-        run.finish(240)
+        run.finish(180)
         self.assertFalse(errors)
         box, question = run.boxes
         self.assertEqual(box["text"].replace("\r\n", "\n"), self.copy_error(run, self.kd, "\n"))

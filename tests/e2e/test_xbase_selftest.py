@@ -1,7 +1,10 @@
-"""Self-test of the independent xbase library: the e2e tests judge the tool's
-bytes with it, so it must be right on its own first."""
+"""Self-test of the independent xbase library and the sample generator: the
+e2e tests judge the tool's bytes with them, so they must be right on their
+own first."""
 
+import contextlib
 import datetime
+import io
 import os
 import random
 import sys
@@ -12,7 +15,7 @@ from decimal import Decimal
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from xbase import (Field, Record, read_table, write_table, read_header, build_ntx,  # noqa: E402
-                   read_ntx, check_ntx, write_ntx_for_table, table_keys, EN, HR852,
+                   check_ntx, write_ntx_for_table, table_keys, EN, HR852,
                    XbaseError, al_index, yu_index, c2c, c2w, upper, hr_encode, hr_decode,
                    compile_key)
 from xbase import numfmt  # noqa: E402
@@ -391,6 +394,72 @@ class NtxTrees(Temp):
         k2, size2, _ = table_keys(t, "BROJ")
         self.assertEqual(size2, 4)
         self.assertTrue(check_ntx(nn, EN, keys=k2).ok)
+
+
+class SampleGenerator(Temp):
+    """The generated folders hold what the end-to-end tests rely on."""
+
+    def test_every_kind_and_case(self):
+        import gen_sample
+        import expect
+        for form, variant in (("852", "main"), ("7bit", "alt")):
+            with self.subTest(form=form, variant=variant):
+                root = self.path(variant)
+                s = gen_sample.make_sample(root, form, variant, existing_kgrupa=True)
+                seen = set()
+                for t in s.tables:
+                    table = read_table(t.path)
+                    self.assertEqual(len(table.fields), t.field_count, t.path)
+                    self.assertEqual(len(table.records), t.total)
+                    self.assertEqual(sum(not r.deleted for r in table.records), t.live)
+                    seen.add((t.kind, t.field_count))
+                    if expect.converts(t.layout):
+                        # Every old field fits the new layout by position or name.
+                        key, rows = expect.carry(t.layout, table)
+                        self.assertEqual(len(rows), t.live)
+                    for ix in t.indexes:
+                        keys, size, _ = table_keys(table, ix.expr, "HR852" if form == "852" else "EN",
+                                                   "852" if form == "852" else "437")
+                        rep = check_ntx(os.path.join(os.path.dirname(t.path), ix.name),
+                                        gen_sample.generation_order(form), keys=keys,
+                                        expect_expr=ix.expr)
+                        self.assertTrue(rep.ok, rep.summary())
+                letters = hr_encode("ČčĆćĐđŠšŽž", form)
+                data = b"".join(slurp(t.path) for t in s.tables)
+                self.assertTrue(set(letters) <= set(data), "all ten Croatian letters occur")
+                if variant == "main":
+                    self.assertTrue({("STANICA", 11), ("PRINTER", 43), ("KD", 52), ("KD", 57),
+                                     ("JEDINICA", 8), ("JEDINICA", 13), ("KONTO", 38), ("KONTO", 43),
+                                     ("AGRUPA", 5), ("AGRUPA", 3), ("RADN", 117), ("RADN", 122),
+                                     ("JEDINICA", 26)} <= seen, seen)
+                    self.assertTrue(os.path.exists(os.path.join(root, "podruznica", "kd.dbf")))
+                    self.assertTrue(any(t.total and not t.live for t in s.tables), "all records deleted")
+                    self.assertTrue(any(t.total == 0 for t in s.tables), "an empty table")
+                    kd = read_table(os.path.join(root, "KD.DBF"))
+                    self.assertEqual((kd.fields[48].name, kd.fields[48].length), ("TIP_1", 40))
+                    self.assertEqual(read_table(os.path.join(root, "KD.DBF")).header.version, 0x83)
+                    pr = read_table(os.path.join(root, "PRINTER.DBF"))
+                    stampac = {pr.value(r, "STAMPAC") for r in pr.records}
+                    names = b" ".join(pr.value(r, "NAZIV").upper() for r in pr.records)
+                    self.assertTrue({b"E", b"H", b"e", b"h", b"S"} <= stampac)
+                    for word in (b"LASER", b"DESK", b"DOSPRINTER"):
+                        self.assertIn(word, names)
+
+    def test_command_line_and_bench_folder(self):
+        import gen_sample
+        out = self.path("cli")
+        with contextlib.redirect_stdout(io.StringIO()) as listing:
+            gen_sample.main([out, "--form", "7bit", "--variant", "alt", "--manifest", self.path("m.json")])
+        self.assertIn("KONTO1.DBF", listing.getvalue())
+        self.assertTrue(os.path.exists(self.path("m.json")))
+        b = gen_sample.make_bench(self.path("bench"), 3000)
+        t = b.tables[0]
+        self.assertEqual((t.total, t.live), (3000, 3000 - len(range(97, 3001, 97))))
+        for ix in t.indexes:
+            rep = check_ntx(os.path.join(self.path("bench"), ix.name), gen_sample.generation_order("852"),
+                            recnos=set(range(1, 3001)))
+            self.assertTrue(rep.ok, rep.summary())
+            self.assertGreaterEqual(rep.depth, 2)
 
 
 if __name__ == "__main__":

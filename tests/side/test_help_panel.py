@@ -113,6 +113,8 @@ class HelpPanel(sidecommon.SideTestCase):
         table = os.path.join(folder, "STANICA.DBF")
         write_table(table, [("SIFRA", "C", 3, 0)], [["001"]])
         tool = self.start_tool(folder, exe=exe)
+        d = tool.dump()
+        self.assertEqual(tool.button("Start", d)["enabled"], 1, tool.rows(d))
         self.wine.select_rows(tool.handle, [1])
 
         # While another process holds the table the run retries its open with a

@@ -37,12 +37,11 @@ Invariants a written tree keeps (and check_ntx verifies):
      ascending record number.
 """
 
-import math
 from dataclasses import dataclass, field as dc_field
+from decimal import Decimal
 
 from .errors import XbaseError, need, u16le, u32le
 from .keyexpr import compile_key, context_for, KeyContext, Num
-from . import codepage
 
 PAGE = 1024
 
@@ -158,13 +157,13 @@ def build_ntx(path, expr, key_size, entries, key_dec=0, unique=False, max_items=
 
 
 def blank_context(table, process_cp, choice):
+    """The blank record: what a writer evaluates a key on for an empty table."""
     values = {}
     for fd in table.fields:
         name = fd.name.upper()
         if fd.type == "C":
             values[name] = b" " * fd.length
         elif fd.type == "N":
-            from decimal import Decimal
             values[name] = Num(Decimal(0), fd.length, fd.dec)
         elif fd.type == "M":
             values[name] = b""
@@ -306,8 +305,9 @@ def walk(ntx, report):
         if leaf:
             leaf_depths.add(depth)
         report.depth = max(report.depth, depth)
-        # Explicit work stack, so that deep or hostile files cannot exhaust
-        # the interpreter's recursion. Walk order: child 0, entry 0, child 1, entry 1, ..., child n.
+        # An explicit work stack, so that deep or hostile files cannot exhaust
+        # the interpreter's recursion. Walk order: child 0, entry 0, child 1,
+        # entry 1, ..., child n.
         work = []
         for i in range(n + 1):
             if not leaf:
