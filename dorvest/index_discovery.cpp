@@ -8,12 +8,18 @@ namespace {
 unsigned char fold(unsigned char c) {
   if (c >= 'a' && c <= 'z') return static_cast<unsigned char>(c - 32);
   switch (c) {
-    case 0x9A: return 0x8A;  // š
-    case 0x9E: return 0x8E;  // ž
-    case 0xE8: return 0xC8;  // č
-    case 0xE6: return 0xC6;  // ć
-    case 0xF0: return 0xD0;  // đ
-    default: return c;
+    case 0x9A:
+      return 0x8A;  // š
+    case 0x9E:
+      return 0x8E;  // ž
+    case 0xE8:
+      return 0xC8;  // č
+    case 0xE6:
+      return 0xC6;  // ć
+    case 0xF0:
+      return 0xD0;  // đ
+    default:
+      return c;
   }
 }
 
@@ -85,9 +91,8 @@ bool wildcardMatches(const std::string& pattern, const std::string& name) {
     if (p < pattern.size() && pattern[p] == '*') {
       starP = p++;
       starN = n;
-    } else if (p < pattern.size() &&
-               (pattern[p] == '?' || fold(static_cast<unsigned char>(pattern[p])) ==
-                                         fold(static_cast<unsigned char>(name[n])))) {
+    } else if (p < pattern.size() && (pattern[p] == '?' || fold(static_cast<unsigned char>(pattern[p])) ==
+                                                               fold(static_cast<unsigned char>(name[n])))) {
       ++p;
       ++n;
     } else if (starP != std::string::npos) {

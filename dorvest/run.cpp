@@ -16,7 +16,6 @@
 #include "dorvest/busy_state.h"
 #include "dorvest/clock_text.h"
 #include "dorvest/core/completion_marker.h"
-#include "dorvest/core/cp1250.h"
 #include "dorvest/core/dispatch.h"
 #include "dorvest/core/elapsed_time.h"
 #include "dorvest/core/module_state.h"
@@ -134,16 +133,20 @@ void RADI(const std::string& argument) {
     state.CBAZA = path;
     setLabel("Label1", path);
     ui::SETPROPERTY("Form", "Progress_1", "value", Value::num(progressPercent(row, startingRows)));
+    // A path without a backslash keeps the previous row's CDBF and CPATH;
+    // the dispatch goes by this row's own name all the same.
+    std::string fileName = upperAsciiLetters(trimBlanks(path));
     if (auto parts = splitTablePath(path)) {
       state.CDBF = parts->fileName;
       state.CPATH = parts->folder;
+      fileName = parts->fileName;
     }
     setLabel("LABEL2", "Pregledavam bazu ...");
     plat::DBSELECTAREA("1");
     plat::DBCLOSEAREA();
 
     if (OTVORI(path)) {
-      const DispatchDecision decision = dispatchFor(state.CDBF, plat::FCOUNT());
+      const DispatchDecision decision = dispatchFor(fileName, plat::FCOUNT());
       if (decision.verdict == Verdict::AlreadyMigrated || decision.verdict == Verdict::ArticleGroups) {
         // Left open in area "1" until the next row: nothing more is done.
         logLine(leftAloneLogText(decision.verdict, path));

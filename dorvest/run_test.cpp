@@ -42,7 +42,8 @@ void removeBackupTree(const std::string& target) {
   const std::string tree = toolFolder() + "\\qoroib.bck";
   DeleteFileA(target.c_str());
   std::vector<std::string> levels = folderLevelsOf(target);
-  for (auto it = levels.rbegin(); it != levels.rend() && it->size() > tree.size(); ++it) RemoveDirectoryA(it->c_str());
+  for (auto it = levels.rbegin(); it != levels.rend() && it->size() > tree.size(); ++it)
+    RemoveDirectoryA(it->c_str());
   RemoveDirectoryA(tree.c_str());
 }
 
@@ -95,9 +96,9 @@ TEST(Run, ConvertsOldTablesAndLeavesEveryOtherTableAsItWas) {
 
   const std::string log = dir.log();
   auto at = [&log](const std::string& text) { return log.find(" : " + text + "\t\r\n"); };
-  const std::size_t start = at("Pocetak rada."), page = at("Kodna stranica 852"), convert = at("Radim novu " + agrupa),
-                    copied = at("Kopirano zapisa:2"), pack = at("Pakiram " + agrupa),
-                    already = at("Baza " + migrated + " je vec prebana."),
+  const std::size_t start = at("Pocetak rada."), page = at("Kodna stranica 852"),
+                    convert = at("Radim novu " + agrupa), copied = at("Kopirano zapisa:2"),
+                    pack = at("Pakiram " + agrupa), already = at("Baza " + migrated + " je vec prebana."),
                     refused = log.find(" : Ne mogu preimenovati " + stuck + " u "),
                     other = at("Baza " + articles + " je baza grupa artikala, a ne osredn (preskoceno)."),
                     end = at("Kraj rada");

@@ -9,11 +9,10 @@ Figures printed:
           middle of three copies);
   run     the run's own time, without its fixed message-box waits (the 5 s
           search notice lies before it, the 5 s end box after it): from the
-          moment the search marker dorveststart.log goes away (the search is
-          over, the run starts) to the moment GOTOV.TXT appears (the run is
-          over), polled every 10 ms; also the same span by the log's
-          "Pocetak rada." and "Kraj rada" stamps (one-second steps), and the
-          wall time of the whole process;
+          moment Izlaz.log appears (its first line, "Pocetak rada.") to the
+          moment GOTOV.TXT appears (written after "Kraj rada"), polled every
+          5 ms; also the same span by the log's own stamps (one-second
+          steps), and the wall time of the whole process;
   ratio   run / copy, against the target of 5.
 
   bench_migrate.py --exe PATH [--records N] [--keep] [--no-check]
@@ -52,22 +51,19 @@ def copy_files(src, dst, names):
 
 
 def watch_run(proc, data, tool, timeout_s):
-    """Seconds from the end of the search (its marker file vanishes) to the
-    completion marker's appearance; None when either was not seen."""
-    marker = os.path.join(data, "dorveststart.log")
+    """Seconds from the run's first log line (Izlaz.log appears: the notice
+    and the search are over) to the completion marker's appearance (the end
+    box comes after it); None when either was not seen."""
+    log = os.path.join(data, "Izlaz.log")
     done = os.path.join(tool, "GOTOV.TXT")
     deadline = time.perf_counter() + timeout_s
-    seen_marker = False
     start = None
     while time.perf_counter() < deadline and proc.poll() is None:
-        exists = os.path.exists(marker)
-        if exists:
-            seen_marker = True
-        elif seen_marker and start is None:
+        if start is None and os.path.exists(log):
             start = time.perf_counter()
         if start is not None and os.path.exists(done):
             return time.perf_counter() - start
-        time.sleep(0.01)
+        time.sleep(0.005)
     return None
 
 
@@ -149,7 +145,7 @@ def main():
 
         print(f"copy of the same files: {copy_s:.3f} s (middle of {', '.join(f'{c:.3f}' for c in copies)})")
         watched = f"{span:.2f} s" if span is not None else "not seen"
-        print(f"run without its fixed waits: {watched} (search marker gone -> GOTOV.TXT); "
+        print(f"run without its fixed waits: {watched} (Izlaz.log appears -> GOTOV.TXT appears); "
               f"by the log {run_s:.0f} s (1 s steps); process wall time {wall_s:.1f} s")
         measured = span if span is not None else run_s
         ratio = measured / copy_s if copy_s > 0 else float("inf")

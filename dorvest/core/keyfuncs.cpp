@@ -40,8 +40,10 @@ std::string AL_INDEX(const plat::Value& text) {
   key.reserve(n);
   for (std::size_t i = 0; i < n; ++i) {
     unsigned char b = static_cast<unsigned char>(s[i]);
-    if (b >= 0x40 && b <= 0x5E) b = AL_TABLE[b - 0x40];
-    else if (b >= 0x60 && b <= 0x7E) b = AL_TABLE[b - 0x60];
+    if (b >= 0x40 && b <= 0x5E)
+      b = AL_TABLE[b - 0x40];
+    else if (b >= 0x60 && b <= 0x7E)
+      b = AL_TABLE[b - 0x60];
     if (b == 0) break;
     key += static_cast<char>(b);
   }
@@ -57,10 +59,10 @@ std::string YU_INDEX(const plat::Value& text) {
 
 std::string C2C(const std::string& text) {
   static const Pair kPairs[] = {
-      {0x9F, 'c'}, {0xAC, 'C'}, {0xA6, 'Z'}, {0xA7, 'z'}, {0x8F, 'C'}, {0x86, 'c'}, {0xE6, 'S'},
-      {0xE7, 's'}, {0xD1, 'D'}, {0xD0, 'd'},  // code page 852
-      {0x7E, 'c'}, {0x5E, 'C'}, {0x40, 'Z'}, {0x60, 'z'}, {0x5D, 'C'}, {0x7D, 'c'}, {0x5B, 'S'},
-      {0x7B, 's'}, {0x5C, 'D'}, {0x7C, 'd'},  // 7-bit
+      {0x9F, 'c'}, {0xAC, 'C'}, {0xA6, 'Z'}, {0xA7, 'z'}, {0x8F, 'C'},
+      {0x86, 'c'}, {0xE6, 'S'}, {0xE7, 's'}, {0xD1, 'D'}, {0xD0, 'd'},  // code page 852
+      {0x7E, 'c'}, {0x5E, 'C'}, {0x40, 'Z'}, {0x60, 'z'}, {0x5D, 'C'},
+      {0x7D, 'c'}, {0x5B, 'S'}, {0x7B, 's'}, {0x5C, 'D'}, {0x7C, 'd'},  // 7-bit
   };
   return replaced(text, kPairs, std::size(kPairs));
 }
@@ -75,18 +77,15 @@ std::string C2W(const std::string& text) {
 
 void registerKeyFunctions() {
   using Args = std::span<const plat::Value>;
-  plat::registerFunction("YU_INDEX", 1, 1, [](Args a, plat::CallContext&) {
-    return plat::Value::chr(YU_INDEX(a[0]));
-  });
+  plat::registerFunction("YU_INDEX", 1, 1,
+                         [](Args a, plat::CallContext&) { return plat::Value::chr(YU_INDEX(a[0])); });
   plat::registerFunction("AL_INDEX", 0, 1, [](Args a, plat::CallContext&) {
     return plat::Value::chr(AL_INDEX(a.empty() ? plat::Value() : a[0]));
   });
-  plat::registerFunction("C2C", 1, 1, [](Args a, plat::CallContext&) {
-    return plat::Value::chr(C2C(textArgument(a, "C2C")));
-  });
-  plat::registerFunction("C2W", 1, 1, [](Args a, plat::CallContext&) {
-    return plat::Value::chr(C2W(textArgument(a, "C2W")));
-  });
+  plat::registerFunction(
+      "C2C", 1, 1, [](Args a, plat::CallContext&) { return plat::Value::chr(C2C(textArgument(a, "C2C"))); });
+  plat::registerFunction(
+      "C2W", 1, 1, [](Args a, plat::CallContext&) { return plat::Value::chr(C2W(textArgument(a, "C2W"))); });
 }
 
 }  // namespace dorvest

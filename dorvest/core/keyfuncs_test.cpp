@@ -43,10 +43,10 @@ TEST(AlIndex, MapsLettersCaseBlindInCroatianOrder) {
   EXPECT_EQ(al("aB"), "\x40\x41");
   EXPECT_EQ(al("^"), al("~"));  // Č capital and small
   EXPECT_EQ(al("^"), "\x43");
-  EXPECT_LT(al("C"), al("^"));   // C < Č
-  EXPECT_LT(al("^"), al("]"));   // Č < Ć
-  EXPECT_LT(al("]"), al("D"));   // Ć < D
-  EXPECT_GT(al("@"), al("Z"));   // Ž after Z
+  EXPECT_LT(al("C"), al("^"));  // C < Č
+  EXPECT_LT(al("^"), al("]"));  // Č < Ć
+  EXPECT_LT(al("]"), al("D"));  // Ć < D
+  EXPECT_GT(al("@"), al("Z"));  // Ž after Z
   EXPECT_LT(al("X"), al("Z"));
   EXPECT_LT(al("Y"), al("Z"));
   EXPECT_EQ(al("[{"), "\x56\x56");  // Š

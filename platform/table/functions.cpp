@@ -28,13 +28,13 @@ bool isIdentifier(std::string_view s) {
 
 // Built-ins are added on first use, so that the registry never depends on the
 // order in which static objects of different files are constructed.
-std::map<std::string, FunctionSpec, std::less<>>& registry() {
-  static std::map<std::string, FunctionSpec, std::less<>> table = [] {
-    std::map<std::string, FunctionSpec, std::less<>> t;
-    static std::map<std::string, FunctionSpec, std::less<>>* building;
+std::map<std::string, FunctionEntry, std::less<>>& registry() {
+  static std::map<std::string, FunctionEntry, std::less<>> table = [] {
+    std::map<std::string, FunctionEntry, std::less<>> t;
+    static std::map<std::string, FunctionEntry, std::less<>>* building;
     building = &t;
     fn::Add add = [](const char* name, int minArgs, int maxArgs, KeyFunction f) {
-      (*building)[name] = FunctionSpec{name, minArgs, maxArgs, std::move(f), true};
+      (*building)[name] = FunctionEntry{name, minArgs, maxArgs, std::move(f), true};
     };
     fn::addTextFunctions(add);
     fn::addNumberFunctions(add);
@@ -58,10 +58,10 @@ void registerFunction(std::string_view name, int minArgs, int maxArgs, KeyFuncti
   auto it = table.find(key);
   if (it != table.end() && it->second.builtIn)
     raise(ErrorKind::InvalidArgument, "a built-in function has the name " + key, "registerFunction");
-  table[key] = FunctionSpec{key, minArgs, maxArgs, std::move(fn), false};
+  table[key] = FunctionEntry{key, minArgs, maxArgs, std::move(fn), false};
 }
 
-const FunctionSpec* findFunction(std::string_view name) {
+const FunctionEntry* findFunction(std::string_view name) {
   auto& table = registry();
   auto it = table.find(upperAscii(name));
   return it == table.end() ? nullptr : &it->second;
@@ -80,8 +80,8 @@ namespace fn {
 bool present(std::span<const Value> args, std::size_t i) { return i < args.size() && !args[i].isNil(); }
 
 void wrongArgument(const char* function, std::size_t i, const char* wanted) {
-  raise(ErrorKind::TypeMismatch, std::string("argument ") + std::to_string(i + 1) + " of " + function +
-                                     " must be " + wanted,
+  raise(ErrorKind::TypeMismatch,
+        std::string("argument ") + std::to_string(i + 1) + " of " + function + " must be " + wanted,
         function);
 }
 

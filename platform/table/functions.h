@@ -32,7 +32,7 @@ struct CallContext {
 // count written, and an empty argument is a Nil value.
 using KeyFunction = std::function<Value(std::span<const Value> args, CallContext& ctx)>;
 
-struct FunctionSpec {
+struct FunctionEntry {
   std::string name;  // upper case
   int minArgs = 0;
   int maxArgs = 0;
@@ -45,7 +45,7 @@ struct FunctionSpec {
 void registerFunction(std::string_view name, int minArgs, int maxArgs, KeyFunction fn);
 
 // The function of that name (case ignored), or nullptr.
-const FunctionSpec* findFunction(std::string_view name);
+const FunctionEntry* findFunction(std::string_view name);
 
 // Longest text any function or operator may produce; a longer result is an
 // error, so that a stored expression cannot make the engine allocate without

@@ -11,10 +11,11 @@ namespace plat::fn {
 
 using Add = void (*)(const char* name, int minArgs, int maxArgs, KeyFunction fn);
 
-void addTextFunctions(Add add);     // UPPER, LOWER, SUBSTR, LEFT, RIGHT, PAD*, TRIM..., SPACE, REPLICATE, LEN, TRANSFORM
-void addNumberFunctions(Add add);   // STR, STRZERO, VAL
-void addDateFunctions(Add add);     // DTOS, DTOC, CTOD, YEAR, MONTH, DAY
-void addRecordFunctions(Add add);   // RECNO, DELETED, DESCEND
+void addTextFunctions(
+    Add add);  // UPPER, LOWER, SUBSTR, LEFT, RIGHT, PAD*, TRIM..., SPACE, REPLICATE, LEN, TRANSFORM
+void addNumberFunctions(Add add);  // STR, STRZERO, VAL
+void addDateFunctions(Add add);    // DTOS, DTOC, CTOD, YEAR, MONTH, DAY
+void addRecordFunctions(Add add);  // RECNO, DELETED, DESCEND
 
 // Argument access. `i` is 0-based; a missing or Nil argument counts as absent.
 bool present(std::span<const Value> args, std::size_t i);

@@ -16,9 +16,12 @@ Value datePart(Args a, Part part, const char* function) {
   int y = 0, m = 0, dd = 0;
   d.toYmd(y, m, dd);
   switch (part) {
-    case Part::Year: return Value::num(y, 5, 0);
-    case Part::Month: return Value::num(m, 3, 0);
-    case Part::Day: break;
+    case Part::Year:
+      return Value::num(y, 5, 0);
+    case Part::Month:
+      return Value::num(m, 3, 0);
+    case Part::Day:
+      break;
   }
   return Value::num(dd, 3, 0);
 }

@@ -46,9 +46,14 @@ std::string strZero(Args a) {
   std::string s = str(a, "STRZERO");
   bool negative = false;
   for (char& c : s) {
-    if (c == ' ') c = '0';
-    else if (c == '-') { c = '0'; negative = true; break; }
-    else break;
+    if (c == ' ')
+      c = '0';
+    else if (c == '-') {
+      c = '0';
+      negative = true;
+      break;
+    } else
+      break;
   }
   if (negative && !s.empty()) s[0] = '-';
   return s;
@@ -62,8 +67,14 @@ Value val(Args a) {
   std::size_t i = s.find_first_not_of(' ');
   int chars = 0;
   if (i != std::string::npos) {
-    if (s[i] == '-' || s[i] == '+') { ++chars; ++i; }
-    while (i < s.size() && s[i] >= '0' && s[i] <= '9') { ++chars; ++i; }
+    if (s[i] == '-' || s[i] == '+') {
+      ++chars;
+      ++i;
+    }
+    while (i < s.size() && s[i] >= '0' && s[i] <= '9') {
+      ++chars;
+      ++i;
+    }
   }
   int width = std::max(3, chars + (decimals > 0 ? decimals + 1 : 0));
   return Value::num(v, width, decimals);

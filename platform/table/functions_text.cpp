@@ -83,9 +83,12 @@ Value pad(Args a, Side side, const char* function) {
   if (s.size() >= n) return Value::chr(s.substr(0, n));
   std::size_t extra = n - s.size();
   switch (side) {
-    case Side::Right: return Value::chr(s + std::string(extra, fill));
-    case Side::Left: return Value::chr(std::string(extra, fill) + s);
-    case Side::Centre: break;
+    case Side::Right:
+      return Value::chr(s + std::string(extra, fill));
+    case Side::Left:
+      return Value::chr(std::string(extra, fill) + s);
+    case Side::Centre:
+      break;
   }
   std::size_t before = extra / 2;  // an odd byte of fill goes to the right
   return Value::chr(std::string(before, fill) + s + std::string(extra - before, fill));
@@ -128,13 +131,12 @@ void addTextFunctions(Add add) {
   add("TRIM", 1, 1, [](Args a, CallContext&) { return Value::chr(rtrim(text(a, 0, "TRIM"))); });
   add("RTRIM", 1, 1, [](Args a, CallContext&) { return Value::chr(rtrim(text(a, 0, "RTRIM"))); });
   add("LTRIM", 1, 1, [](Args a, CallContext&) { return Value::chr(ltrim(text(a, 0, "LTRIM"))); });
-  add("ALLTRIM", 1, 1,
-      [](Args a, CallContext&) { return Value::chr(ltrim(rtrim(text(a, 0, "ALLTRIM")))); });
-  add("SPACE", 1, 1, [](Args a, CallContext&) { return Value::chr(std::string(lengthArg(a, 0, "SPACE"), ' ')); });
+  add("ALLTRIM", 1, 1, [](Args a, CallContext&) { return Value::chr(ltrim(rtrim(text(a, 0, "ALLTRIM")))); });
+  add("SPACE", 1, 1,
+      [](Args a, CallContext&) { return Value::chr(std::string(lengthArg(a, 0, "SPACE"), ' ')); });
   add("REPLICATE", 2, 2, replicate);
-  add("LEN", 1, 1, [](Args a, CallContext&) {
-    return Value::num(static_cast<double>(text(a, 0, "LEN").size()));
-  });
+  add("LEN", 1, 1,
+      [](Args a, CallContext&) { return Value::num(static_cast<double>(text(a, 0, "LEN").size())); });
   add("TRANSFORM", 2, 2, transform);
 }
 

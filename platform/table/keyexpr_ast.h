@@ -17,10 +17,10 @@ enum class BinOp { Add, Sub, Mul, Div, Mod, Pow, Eq, ExactEq, Ne, Lt, Gt, Le, Ge
 
 struct Node {
   NodeKind kind = NodeKind::Literal;
-  Value literal;                          // Literal
-  std::size_t field = 0;                  // Field: 0-based position in the table
-  const FunctionSpec* function = nullptr; // Call
-  BinOp op = BinOp::Add;                  // Binary
+  Value literal;                           // Literal
+  std::size_t field = 0;                   // Field: 0-based position in the table
+  const FunctionEntry* function = nullptr;  // Call
+  BinOp op = BinOp::Add;                   // Binary
   std::vector<std::unique_ptr<Node>> kids;
 };
 

@@ -15,8 +15,8 @@ namespace {
 
 bool logicalOperand(const Value& v, const char* op) {
   if (!v.isLogical())
-    raise(ErrorKind::TypeMismatch, std::string("operator ") + op + " needs a logical operand, got type " +
-                                       v.typeLetter(),
+    raise(ErrorKind::TypeMismatch,
+          std::string("operator ") + op + " needs a logical operand, got type " + v.typeLetter(),
           "evaluate key expression");
   return v.logical();
 }
@@ -25,8 +25,10 @@ bool logicalOperand(const Value& v, const char* op) {
 
 Value evaluate(const Node& n, RecordSource& table) {
   switch (n.kind) {
-    case NodeKind::Literal: return n.literal;
-    case NodeKind::Field: return table.fieldValue(n.field);
+    case NodeKind::Literal:
+      return n.literal;
+    case NodeKind::Field:
+      return table.fieldValue(n.field);
     case NodeKind::Call: {
       std::vector<Value> args;
       args.reserve(n.kids.size());
@@ -38,18 +40,20 @@ Value evaluate(const Node& n, RecordSource& table) {
     }
     case NodeKind::Iif:
       return logicalOperand(evaluate(*n.kids[0], table), "IIF") ? evaluate(*n.kids[1], table)
-                                                                  : evaluate(*n.kids[2], table);
+                                                                : evaluate(*n.kids[2], table);
     case NodeKind::Negate:
     case NodeKind::Plus: {
       Value v = evaluate(*n.kids[0], table);
       if (!v.isNum())
-        raise(ErrorKind::TypeMismatch, std::string("unary ") + (n.kind == NodeKind::Negate ? "-" : "+") +
-                                           " needs a number, got type " + v.typeLetter(),
+        raise(ErrorKind::TypeMismatch,
+              std::string("unary ") + (n.kind == NodeKind::Negate ? "-" : "+") +
+                  " needs a number, got type " + v.typeLetter(),
               "evaluate key expression");
       if (n.kind == NodeKind::Plus) return v;
       return Value::num(-v.num(), -1, v.number().decimals);
     }
-    case NodeKind::Not: return Value::logical(!logicalOperand(evaluate(*n.kids[0], table), ".NOT."));
+    case NodeKind::Not:
+      return Value::logical(!logicalOperand(evaluate(*n.kids[0], table), ".NOT."));
     case NodeKind::And:
       return Value::logical(logicalOperand(evaluate(*n.kids[0], table), ".AND.") &&
                             logicalOperand(evaluate(*n.kids[1], table), ".AND."));

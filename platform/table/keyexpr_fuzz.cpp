@@ -12,7 +12,10 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static plat::MemoryTable table = [] {
-    plat::MemoryTable t({{"NAZIV", 'C', 20, 0}, {"BROJ", 'N', 8, 2}, {"DATUM", 'D', 8, 0}, {"OK", 'L', 1, 0},
+    plat::MemoryTable t({{"NAZIV", 'C', 20, 0},
+                         {"BROJ", 'N', 8, 2},
+                         {"DATUM", 'D', 8, 0},
+                         {"OK", 'L', 1, 0},
                          {"OPIS", 'M', 10, 0}});
     t.add({plat::Value::chr("Zagreb  \x9F\xAC ~^     "), plat::Value::num(-12.34, 8, 2),
            plat::Value::date(plat::Date::fromYmd(2001, 2, 3)), plat::Value::logical(true),

@@ -53,33 +53,64 @@ class Lexer {
     if (c == '"' || c == '\'' || c == '[') return string(pos, c == '[' ? ']' : c);
     ++i_;
     switch (c) {
-      case '(': return make(Tok::LParen, pos);
-      case ')': return make(Tok::RParen, pos);
-      case ',': return make(Tok::Comma, pos);
-      case '+': case '/': case '%': case '$': case '#':
+      case '(':
+        return make(Tok::LParen, pos);
+      case ')':
+        return make(Tok::RParen, pos);
+      case ',':
+        return make(Tok::Comma, pos);
+      case '+':
+      case '/':
+      case '%':
+      case '$':
+      case '#':
         return make(Tok::Op, pos, c == '#' ? "!=" : std::string(1, c));
-      case '^': return make(Tok::Op, pos, "**");
+      case '^':
+        return make(Tok::Op, pos, "**");
       case '*':
-        if (at(0, '*')) { ++i_; return make(Tok::Op, pos, "**"); }
+        if (at(0, '*')) {
+          ++i_;
+          return make(Tok::Op, pos, "**");
+        }
         return make(Tok::Op, pos, "*");
       case '-':
-        if (at(0, '>')) { ++i_; return make(Tok::Arrow, pos); }
+        if (at(0, '>')) {
+          ++i_;
+          return make(Tok::Arrow, pos);
+        }
         return make(Tok::Op, pos, "-");
       case '=':
-        if (at(0, '=')) { ++i_; return make(Tok::Op, pos, "=="); }
+        if (at(0, '=')) {
+          ++i_;
+          return make(Tok::Op, pos, "==");
+        }
         return make(Tok::Op, pos, "=");
       case '!':
-        if (at(0, '=')) { ++i_; return make(Tok::Op, pos, "!="); }
+        if (at(0, '=')) {
+          ++i_;
+          return make(Tok::Op, pos, "!=");
+        }
         return make(Tok::Op, pos, "!");
       case '<':
-        if (at(0, '=')) { ++i_; return make(Tok::Op, pos, "<="); }
-        if (at(0, '>')) { ++i_; return make(Tok::Op, pos, "!="); }
+        if (at(0, '=')) {
+          ++i_;
+          return make(Tok::Op, pos, "<=");
+        }
+        if (at(0, '>')) {
+          ++i_;
+          return make(Tok::Op, pos, "!=");
+        }
         return make(Tok::Op, pos, "<");
       case '>':
-        if (at(0, '=')) { ++i_; return make(Tok::Op, pos, ">="); }
+        if (at(0, '=')) {
+          ++i_;
+          return make(Tok::Op, pos, ">=");
+        }
         return make(Tok::Op, pos, ">");
-      case '&': syntax("macro expansion (&) is not allowed in a key expression", pos);
-      default: break;
+      case '&':
+        syntax("macro expansion (&) is not allowed in a key expression", pos);
+      default:
+        break;
     }
     syntax("unexpected byte " + std::to_string(static_cast<unsigned char>(c)), pos);
   }
@@ -97,7 +128,10 @@ class Lexer {
     // A point belongs to the number only when a digit follows: "1.AND." stays "1" ".AND.".
     if (i_ + 1 < s_.size() && s_[i_] == '.' && isDigit(s_[i_ + 1])) {
       digits += s_[i_++];
-      while (i_ < s_.size() && isDigit(s_[i_])) { digits += s_[i_++]; ++decimals; }
+      while (i_ < s_.size() && isDigit(s_[i_])) {
+        digits += s_[i_++];
+        ++decimals;
+      }
     } else if (i_ < s_.size() && s_[i_] == '.' && !(i_ + 1 < s_.size() && isLetter(s_[i_ + 1]))) {
       ++i_;  // "12." with nothing after the point
     }

@@ -20,7 +20,7 @@ enum class Tok {
   LParen,
   RParen,
   Comma,
-  Arrow,    // "->"
+  Arrow,  // "->"
 };
 
 struct Token {

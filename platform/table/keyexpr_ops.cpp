@@ -21,20 +21,34 @@ namespace {
 
 const char* opName(BinOp op) {
   switch (op) {
-    case BinOp::Add: return "+";
-    case BinOp::Sub: return "-";
-    case BinOp::Mul: return "*";
-    case BinOp::Div: return "/";
-    case BinOp::Mod: return "%";
-    case BinOp::Pow: return "**";
-    case BinOp::Eq: return "=";
-    case BinOp::ExactEq: return "==";
-    case BinOp::Ne: return "!=";
-    case BinOp::Lt: return "<";
-    case BinOp::Gt: return ">";
-    case BinOp::Le: return "<=";
-    case BinOp::Ge: return ">=";
-    case BinOp::Contains: return "$";
+    case BinOp::Add:
+      return "+";
+    case BinOp::Sub:
+      return "-";
+    case BinOp::Mul:
+      return "*";
+    case BinOp::Div:
+      return "/";
+    case BinOp::Mod:
+      return "%";
+    case BinOp::Pow:
+      return "**";
+    case BinOp::Eq:
+      return "=";
+    case BinOp::ExactEq:
+      return "==";
+    case BinOp::Ne:
+      return "!=";
+    case BinOp::Lt:
+      return "<";
+    case BinOp::Gt:
+      return ">";
+    case BinOp::Le:
+      return "<=";
+    case BinOp::Ge:
+      return ">=";
+    case BinOp::Contains:
+      return "$";
   }
   return "?";
 }
@@ -56,18 +70,22 @@ Value number(BinOp op, double v, int decimals) {
 Value arithmetic(BinOp op, const Number& a, const Number& b) {
   int dec = std::max(a.decimals, b.decimals);
   switch (op) {
-    case BinOp::Add: return number(op, a.value + b.value, dec);
-    case BinOp::Sub: return number(op, a.value - b.value, dec);
-    case BinOp::Mul: return number(op, a.value * b.value, a.decimals + b.decimals);
+    case BinOp::Add:
+      return number(op, a.value + b.value, dec);
+    case BinOp::Sub:
+      return number(op, a.value - b.value, dec);
+    case BinOp::Mul:
+      return number(op, a.value * b.value, a.decimals + b.decimals);
     case BinOp::Div:
     case BinOp::Mod:
-      if (b.value == 0)
-        raise(ErrorKind::InvalidArgument, "division by zero", "evaluate key expression");
+      if (b.value == 0) raise(ErrorKind::InvalidArgument, "division by zero", "evaluate key expression");
       if (op == BinOp::Mod) return number(op, std::fmod(a.value, b.value), dec);
       // A quotient carries the decimals setting's default of 2, or more when an operand has more.
       return number(op, a.value / b.value, std::max(dec, 2));
-    case BinOp::Pow: return number(op, std::pow(a.value, b.value), std::max(dec, 2));
-    default: break;
+    case BinOp::Pow:
+      return number(op, std::pow(a.value, b.value), std::max(dec, 2));
+    default:
+      break;
   }
   return Value();
 }
@@ -88,13 +106,16 @@ Value text(BinOp op, const std::string& a, const std::string& b) {
     case BinOp::Sub:
       checkTextLength(a.size() + b.size(), opName(op));
       return Value::chr(op == BinOp::Add ? a + b : blankMovingConcat(a, b));
-    case BinOp::ExactEq: return Value::logical(a == b);
+    case BinOp::ExactEq:
+      return Value::logical(a == b);
     case BinOp::Eq:
     case BinOp::Ne: {
-      bool eq = b.size() <= a.size() && compareUnder(processCodePage(), std::string_view(a).substr(0, b.size()), b) == 0;
+      bool eq = b.size() <= a.size() &&
+                compareUnder(processCodePage(), std::string_view(a).substr(0, b.size()), b) == 0;
       return Value::logical(op == BinOp::Eq ? eq : !eq);
     }
-    case BinOp::Contains: return Value::logical(b.find(a) != std::string::npos);
+    case BinOp::Contains:
+      return Value::logical(b.find(a) != std::string::npos);
     case BinOp::Lt:
     case BinOp::Gt:
     case BinOp::Le:
@@ -105,7 +126,8 @@ Value text(BinOp op, const std::string& a, const std::string& b) {
       bool r = op == BinOp::Lt ? c < 0 : op == BinOp::Gt ? c > 0 : op == BinOp::Le ? c <= 0 : c >= 0;
       return Value::logical(r);
     }
-    default: break;
+    default:
+      break;
   }
   mismatch(op, Value::chr(a), Value::chr(b));
 }
@@ -115,13 +137,20 @@ template <class T>
 Value ordered(BinOp op, T a, T b) {
   switch (op) {
     case BinOp::Eq:
-    case BinOp::ExactEq: return Value::logical(a == b);
-    case BinOp::Ne: return Value::logical(a != b);
-    case BinOp::Lt: return Value::logical(a < b);
-    case BinOp::Gt: return Value::logical(a > b);
-    case BinOp::Le: return Value::logical(a <= b);
-    case BinOp::Ge: return Value::logical(a >= b);
-    default: break;
+    case BinOp::ExactEq:
+      return Value::logical(a == b);
+    case BinOp::Ne:
+      return Value::logical(a != b);
+    case BinOp::Lt:
+      return Value::logical(a < b);
+    case BinOp::Gt:
+      return Value::logical(a > b);
+    case BinOp::Le:
+      return Value::logical(a <= b);
+    case BinOp::Ge:
+      return Value::logical(a >= b);
+    default:
+      break;
   }
   return Value();
 }
@@ -151,7 +180,8 @@ Value applyBinary(BinOp op, const Value& a, const Value& b) {
     if (isComparison(op)) return ordered(op, a.date().julian, b.date().julian);
     if (op == BinOp::Sub) return Value::num(static_cast<double>(a.date().julian) - b.date().julian);
   }
-  if (a.isDate() && b.isNum() && (op == BinOp::Add || op == BinOp::Sub)) return Value::date(shift(a.date(), b.num(), op));
+  if (a.isDate() && b.isNum() && (op == BinOp::Add || op == BinOp::Sub))
+    return Value::date(shift(a.date(), b.num(), op));
   if (a.isNum() && b.isDate() && op == BinOp::Add) return Value::date(shift(b.date(), a.num(), op));
   if (a.isLogical() && b.isLogical() && isComparison(op)) return ordered(op, a.logical(), b.logical());
   mismatch(op, a, b);

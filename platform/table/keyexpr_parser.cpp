@@ -96,9 +96,12 @@ class Parser {
   }
 
   std::unique_ptr<Node> relational() {
-    static const struct { const char* text; BinOp op; } kOps[] = {
-        {"=", BinOp::Eq},  {"==", BinOp::ExactEq}, {"!=", BinOp::Ne}, {"<", BinOp::Lt},
-        {">", BinOp::Gt},  {"<=", BinOp::Le},      {">=", BinOp::Ge}, {"$", BinOp::Contains},
+    static const struct {
+      const char* text;
+      BinOp op;
+    } kOps[] = {
+        {"=", BinOp::Eq}, {"==", BinOp::ExactEq}, {"!=", BinOp::Ne}, {"<", BinOp::Lt},
+        {">", BinOp::Gt}, {"<=", BinOp::Le},      {">=", BinOp::Ge}, {"$", BinOp::Contains},
     };
     auto left = additive();
     for (;;) {
@@ -168,9 +171,12 @@ class Parser {
         expect(Tok::RParen, "')'");
         return inner;
       }
-      case Tok::Ident: return name();
-      case Tok::End: syntax("expression ends too early", t.pos);
-      default: break;
+      case Tok::Ident:
+        return name();
+      case Tok::End:
+        syntax("expression ends too early", t.pos);
+      default:
+        break;
     }
     syntax("unexpected token", t.pos);
   }
@@ -190,7 +196,8 @@ class Parser {
   std::unique_ptr<Node> field(const Token& id) {
     int index = table_.fieldIndex(id.text);
     if (index < 0)
-      raise(ErrorKind::UndefinedName, "the table has no field " + id.text + " (offset " + std::to_string(id.pos) + ")",
+      raise(ErrorKind::UndefinedName,
+            "the table has no field " + id.text + " (offset " + std::to_string(id.pos) + ")",
             "compile key expression");
     auto n = makeNode(NodeKind::Field);
     n->field = static_cast<std::size_t>(index);
@@ -219,9 +226,10 @@ class Parser {
       n->kids = std::move(args);
       return n;
     }
-    const FunctionSpec* fn = findFunction(id.text);
+    const FunctionEntry* fn = findFunction(id.text);
     if (!fn)
-      raise(ErrorKind::UndefinedName, "unknown function " + id.text + " (offset " + std::to_string(id.pos) + ")",
+      raise(ErrorKind::UndefinedName,
+            "unknown function " + id.text + " (offset " + std::to_string(id.pos) + ")",
             "compile key expression");
     int given = static_cast<int>(args.size());
     if (given < fn->minArgs || given > fn->maxArgs)

@@ -13,7 +13,10 @@ namespace plat {
 namespace {
 
 MemoryTable sampleTable() {
-  MemoryTable t({{"NAZIV", 'C', 10, 0}, {"BROJ", 'N', 6, 2}, {"DATUM", 'D', 8, 0}, {"AKTIVAN", 'L', 1, 0},
+  MemoryTable t({{"NAZIV", 'C', 10, 0},
+                 {"BROJ", 'N', 6, 2},
+                 {"DATUM", 'D', 8, 0},
+                 {"AKTIVAN", 'L', 1, 0},
                  {"SIFRA", 'C', 4, 0}});
   t.add({Value::chr("Ana       "), Value::num(-12.5, 6, 2), Value::date(Date::fromYmd(2024, 3, 9)),
          Value::logical(true), Value::chr("0042")});
@@ -51,7 +54,10 @@ class KeyExprTest : public ::testing::Test {
 };
 
 TEST_F(KeyExprTest, TextResults) {
-  struct Case { const char* expr; const char* want; };
+  struct Case {
+    const char* expr;
+    const char* want;
+  };
   const Case cases[] = {
       {"NAZIV", "Ana       "},
       {"naziv", "Ana       "},
@@ -104,27 +110,63 @@ TEST_F(KeyExprTest, TextResults) {
 }
 
 TEST_F(KeyExprTest, NumberLogicalAndDateResults) {
-  struct Case { const char* expr; double want; };
+  struct Case {
+    const char* expr;
+    double want;
+  };
   const Case numbers[] = {
-      {"1+2*3", 7},      {"(1+2)*3", 9},     {"2**3**2", 64},   {"2^3", 8},     {"-2**2", 4},
-      {"7%3", 1},        {"10/4", 2.5},      {"BROJ*2", -25},   {"-BROJ", 12.5}, {"+BROJ", -12.5},
-      {"VAL('12A12')", 12}, {"VAL('A1')", 0}, {"VAL('')", 0},   {"VAL(' 3.25')", 3.25},
-      {"LEN(NAZIV)", 10}, {"LEN('')", 0},    {"YEAR(DATUM)", 2024}, {"RECNO()", 1},
-      {"DATUM - (DATUM - 8)", 8},        {".5 + 1.", 1.5}, {"DESCEND(BROJ)", 12.5},
+      {"1+2*3", 7},
+      {"(1+2)*3", 9},
+      {"2**3**2", 64},
+      {"2^3", 8},
+      {"-2**2", 4},
+      {"7%3", 1},
+      {"10/4", 2.5},
+      {"BROJ*2", -25},
+      {"-BROJ", 12.5},
+      {"+BROJ", -12.5},
+      {"VAL('12A12')", 12},
+      {"VAL('A1')", 0},
+      {"VAL('')", 0},
+      {"VAL(' 3.25')", 3.25},
+      {"LEN(NAZIV)", 10},
+      {"LEN('')", 0},
+      {"YEAR(DATUM)", 2024},
+      {"RECNO()", 1},
+      {"DATUM - (DATUM - 8)", 8},
+      {".5 + 1.", 1.5},
+      {"DESCEND(BROJ)", 12.5},
   };
   for (const Case& c : numbers) {
     SCOPED_TRACE(c.expr);
     EXPECT_DOUBLE_EQ(eval(c.expr).num(), c.want);
   }
-  struct Bool { const char* expr; bool want; };
+  struct Bool {
+    const char* expr;
+    bool want;
+  };
   const Bool logicals[] = {
-      {"'12345' = '123'", true},  {"'123' = '12345'", false}, {"'123' = ''", true},
-      {"'123' = '123 '", false},  {"'123' == '123'", true},   {"'123 ' == '123'", false},
-      {"'ABC' != 'AB'", false},   {"'ABC' <> 'X'", true},     {"'ABC' # 'ABC'", false},
-      {"'CD' $ 'ABCD'", true},    {"'X' $ 'ABCD'", false},    {"'B' > 'A'", true},
-      {"'AB' < 'ABC'", true},     {"'ABC' <= 'AB'", true},    {"1 < 2 .AND. 2 >= 2", true},
-      {".NOT. .T. .OR. !.F.", true}, {"! AKTIVAN", false},   {".y. .and. .N.", false},
-      {"DELETED()", false},       {"DATUM > CTOD('01.01.24')", true}, {".F. < .T.", true},
+      {"'12345' = '123'", true},
+      {"'123' = '12345'", false},
+      {"'123' = ''", true},
+      {"'123' = '123 '", false},
+      {"'123' == '123'", true},
+      {"'123 ' == '123'", false},
+      {"'ABC' != 'AB'", false},
+      {"'ABC' <> 'X'", true},
+      {"'ABC' # 'ABC'", false},
+      {"'CD' $ 'ABCD'", true},
+      {"'X' $ 'ABCD'", false},
+      {"'B' > 'A'", true},
+      {"'AB' < 'ABC'", true},
+      {"'ABC' <= 'AB'", true},
+      {"1 < 2 .AND. 2 >= 2", true},
+      {".NOT. .T. .OR. !.F.", true},
+      {"! AKTIVAN", false},
+      {".y. .and. .N.", false},
+      {"DELETED()", false},
+      {"DATUM > CTOD('01.01.24')", true},
+      {".F. < .T.", true},
       {"1 = 1 .AND. 'a' = 'a' .OR. 1/0 = 1", true},  // .OR. stops at a true left side
   };
   for (const Bool& c : logicals) {
@@ -165,7 +207,10 @@ TEST_F(KeyExprTest, UpperFollowsTheProcessCodePage) {
 }
 
 TEST_F(KeyExprTest, ErrorsNameTheKindTheExpressionAndTheFile) {
-  struct Case { const char* expr; ErrorKind kind; };
+  struct Case {
+    const char* expr;
+    ErrorKind kind;
+  };
   const Case cases[] = {
       {"", ErrorKind::Syntax},
       {"NAZIV +", ErrorKind::Syntax},
@@ -209,7 +254,8 @@ TEST_F(KeyExprTest, ErrorsNameTheKindTheExpressionAndTheFile) {
     ErrorInfo info = failure(c.expr);
     EXPECT_EQ(info.kind, c.kind) << info.description;
     EXPECT_EQ(info.file, "X.NTX");
-    EXPECT_NE(info.description.find(std::string("\"") + c.expr + "\""), std::string::npos) << info.description;
+    EXPECT_NE(info.description.find(std::string("\"") + c.expr + "\""), std::string::npos)
+        << info.description;
   }
 }
 
@@ -240,7 +286,8 @@ TEST_F(KeyExprTest, ApplicationFunctionsAreCalledByName) {
     return Value::chr(a[0].chr() + a[0].chr());
   });
   EXPECT_EQ(evalText("test_twice('ab')"), "abab");
-  registerFunction("TEST_TWICE", 1, 1, [](std::span<const Value> a, CallContext&) { return Value::chr("x"); });
+  registerFunction("TEST_TWICE", 1, 1,
+                   [](std::span<const Value> a, CallContext&) { return Value::chr("x"); });
   EXPECT_EQ(evalText("TEST_TWICE('ab')"), "x");
   EXPECT_THROW(registerFunction("SUBSTR", 1, 1, [](std::span<const Value>, CallContext&) { return Value(); }),
                RuntimeError);

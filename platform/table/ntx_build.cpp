@@ -69,7 +69,10 @@ std::uint64_t pagesOf(std::uint64_t n, int height, bool root, std::uint64_t m, s
 class TreeWriter {
  public:
   TreeWriter(const NtxEntries& e, const NtxTreeGeometry& g, NtxPageSink& sink)
-      : e_(e), g_(g), sink_(sink), itemSize_(static_cast<std::size_t>(g.keySize) + 8),
+      : e_(e),
+        g_(g),
+        sink_(sink),
+        itemSize_(static_cast<std::size_t>(g.keySize) + 8),
         slotBase_(2 + 2 * (static_cast<std::size_t>(g.maxItems) + 1)) {}
 
   std::uint32_t run() {
@@ -77,7 +80,8 @@ class TreeWriter {
     std::uint64_t m = static_cast<std::uint64_t>(g_.maxItems);
     std::uint64_t pages = ntxTreePageCount(n, g_.maxItems, g_.halfPage);
     if ((pages + 1) * kNtxPageSize > 0xFFFFFFFFull)
-      raise(ErrorKind::Unsupported, "index of " + std::to_string(n) + " keys would exceed 4 GiB", "build index");
+      raise(ErrorKind::Unsupported, "index of " + std::to_string(n) + " keys would exceed 4 GiB",
+            "build index");
     if (n == 0) return leaf(0, 0);
     return build(0, n, heightFor(n, m), true);
   }

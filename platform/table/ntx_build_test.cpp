@@ -69,7 +69,10 @@ void expectSound(std::size_t n, int m, int h) {
   // Least height: the tree is no deeper than the entries need.
   std::uint64_t capacity = m;
   int depth = 1;
-  while (capacity < n) { capacity = (capacity + 1) * (m + 1) - 1; ++depth; }
+  while (capacity < n) {
+    capacity = (capacity + 1) * (m + 1) - 1;
+    ++depth;
+  }
   EXPECT_EQ(r.depth, depth);
 }
 

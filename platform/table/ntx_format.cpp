@@ -46,12 +46,13 @@ NtxHeader decodeNtxHeader(Bytes page, std::uint64_t fileSize, const std::string&
   h.halfPage = getLe16(page, 20);
 
   if (h.keySize < 1 || h.keySize > kNtxMaxKeySize || ntxMaxItemsFor(h.keySize) < 2)
-    raiseCorrupt(file, 14, "key size " + std::to_string(h.keySize) + " does not fit an index page", kReadHeader);
-  if (h.itemSize != h.keySize + 8)
-    raiseCorrupt(file, 12,
-                 "item size " + std::to_string(h.itemSize) + " is not key size " + std::to_string(h.keySize) +
-                     " + 8",
+    raiseCorrupt(file, 14, "key size " + std::to_string(h.keySize) + " does not fit an index page",
                  kReadHeader);
+  if (h.itemSize != h.keySize + 8)
+    raiseCorrupt(
+        file, 12,
+        "item size " + std::to_string(h.itemSize) + " is not key size " + std::to_string(h.keySize) + " + 8",
+        kReadHeader);
   if (!ntxGeometryConsistent(h.keySize, h.maxItems, h.halfPage))
     raiseCorrupt(file, 18,
                  "max items " + std::to_string(h.maxItems) + " / half page " + std::to_string(h.halfPage) +
@@ -63,8 +64,8 @@ NtxHeader decodeNtxHeader(Bytes page, std::uint64_t fileSize, const std::string&
   if (h.root < kNtxPageSize || !pageAligned(h.root) || h.root + std::uint64_t{kNtxPageSize} > fileSize)
     raiseCorrupt(file, 4, "root page offset " + std::to_string(h.root) + " is not a page of the file",
                  kReadHeader);
-  if (h.freeList != 0 &&
-      (h.freeList < kNtxPageSize || !pageAligned(h.freeList) || h.freeList + std::uint64_t{kNtxPageSize} > fileSize))
+  if (h.freeList != 0 && (h.freeList < kNtxPageSize || !pageAligned(h.freeList) ||
+                          h.freeList + std::uint64_t{kNtxPageSize} > fileSize))
     raiseCorrupt(file, 8, "free list offset " + std::to_string(h.freeList) + " is not a page of the file",
                  kReadHeader);
 
@@ -101,12 +102,14 @@ void encodeNtxHeader(const NtxHeader& h, MutableBytes page) {
 
 NtxPageView::NtxPageView(Bytes page, const NtxHeader& h, std::uint64_t pageOffset, const std::string& file)
     : page_(page) {
-  if (page.size() < kNtxPageSize) raiseCorrupt(file, pageOffset, "index page is cut short", "read index page");
+  if (page.size() < kNtxPageSize)
+    raiseCorrupt(file, pageOffset, "index page is cut short", "read index page");
   n_ = getLe16(page, 0);
   if (n_ > h.maxItems)
-    raiseCorrupt(file, pageOffset,
-                 "page holds " + std::to_string(n_) + " keys, more than max items " + std::to_string(h.maxItems),
-                 "read index page");
+    raiseCorrupt(
+        file, pageOffset,
+        "page holds " + std::to_string(n_) + " keys, more than max items " + std::to_string(h.maxItems),
+        "read index page");
   std::size_t slotArea = 2 + 2 * (static_cast<std::size_t>(h.maxItems) + 1);
   for (int i = 0; i <= n_; ++i) {
     std::size_t s = slot(i);

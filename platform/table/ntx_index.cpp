@@ -64,7 +64,10 @@ std::string ntxFileName(const std::string& file) {
 }
 
 NtxIndex::NtxIndex(File file, std::string path, NtxHeader header, KeyExpression expr, NtxKeyFormat format)
-    : file_(std::move(file)), path_(std::move(path)), header_(std::move(header)), expr_(std::move(expr)),
+    : file_(std::move(file)),
+      path_(std::move(path)),
+      header_(std::move(header)),
+      expr_(std::move(expr)),
       format_(format) {}
 
 std::unique_ptr<NtxIndex> NtxIndex::open(const std::string& path, RecordSource& table) {

@@ -66,13 +66,15 @@ class PlainReader {
     for (unsigned i = 0; i <= n; ++i) {
       std::size_t item = page + u16(page + 2 + 2 * i);
       std::uint32_t child = u32(item);
-      if (child) walk(child, depth + 1, false, out);
+      if (child)
+        walk(child, depth + 1, false, out);
       else if (i == 0) {
         if (leafDepth_ < 0) leafDepth_ = depth;
         EXPECT_EQ(depth, leafDepth_) << "leaves at different depths";
       }
       if (i < n)
-        out.push_back(Entry{std::string(reinterpret_cast<const char*>(&b_[item + 8]), keySize()), u32(item + 4)});
+        out.push_back(
+            Entry{std::string(reinterpret_cast<const char*>(&b_[item + 8]), keySize()), u32(item + 4)});
     }
   }
 
@@ -131,7 +133,9 @@ MemoryTable tableOf(Kind kind, std::size_t n, unsigned seed) {
   for (std::size_t i = 0; i < n; ++i) {
     // Few distinct values, so that equal keys are common and record order shows.
     double amount = static_cast<double>(static_cast<int>(rng() % 20001) - 10000) / 4.0;
-    Date d = (rng() % 10 == 0) ? Date{} : Date::fromYmd(1990 + static_cast<int>(rng() % 40), 1 + rng() % 12, 1 + rng() % 28);
+    Date d = (rng() % 10 == 0)
+                 ? Date{}
+                 : Date::fromYmd(1990 + static_cast<int>(rng() % 40), 1 + rng() % 12, 1 + rng() % 28);
     t.add({Value::chr(name(rng, kind == Kind::Character ? 12 : 3)), Value::num(amount, 9, 2), Value::date(d)},
           rng() % 7 == 0);
   }
@@ -141,9 +145,12 @@ MemoryTable tableOf(Kind kind, std::size_t n, unsigned seed) {
 
 const char* exprOf(Kind kind) {
   switch (kind) {
-    case Kind::Character: return "NAZIV";
-    case Kind::Numeric: return "IZNOS";
-    case Kind::Date: return "DATUM";
+    case Kind::Character:
+      return "NAZIV";
+    case Kind::Numeric:
+      return "IZNOS";
+    case Kind::Date:
+      return "DATUM";
   }
   return "";
 }
@@ -167,7 +174,9 @@ TEST_F(NtxIndexTest, KeysOfEveryTypeComeBackInOrderWithEveryRecordOnce) {
       // Expected order, from the values themselves.
       std::vector<std::uint32_t> want(n);
       for (std::uint32_t i = 0; i < n; ++i) want[i] = i + 1;
-      auto value = [&](std::uint32_t rec) -> Value { return t.row(rec)[kind == Kind::Character ? 0 : kind == Kind::Numeric ? 1 : 2]; };
+      auto value = [&](std::uint32_t rec) -> Value {
+        return t.row(rec)[kind == Kind::Character ? 0 : kind == Kind::Numeric ? 1 : 2];
+      };
       std::stable_sort(want.begin(), want.end(), [&](std::uint32_t a, std::uint32_t b) {
         Value x = value(a), y = value(b);
         if (kind == Kind::Character) return x.chr() < y.chr();
@@ -207,23 +216,52 @@ TEST_F(NtxIndexTest, NumericKeysEncodeSignAndMagnitudeAsBytes) {
 
 TEST_F(NtxIndexTest, CroatianOrderUnderHr852AndByteOrderUnderEn) {
   // C, Č (AC), Ć (8F), D, Đ (D1), S, Š (E6), Z, Ž (A6), X in code page 852.
-  const std::vector<std::string> names = {"\xA6" "AR", "ZEC", "XAVER", "\xAC" "AK", "CAR", "DAN",
-                                          "\x8F" "UP", "\xD1" "URO", "SAT", "\xE6" "AL", "cvijet"};
+  const std::vector<std::string> names = {
+      "\xA6"
+      "AR",
+      "ZEC",
+      "XAVER",
+      "\xAC"
+      "AK",
+      "CAR",
+      "DAN",
+      "\x8F"
+      "UP",
+      "\xD1"
+      "URO",
+      "SAT",
+      "\xE6"
+      "AL",
+      "cvijet"};
   auto build = [&](CodePage page) {
     MemoryTable t({{"IME", 'C', 6, 0}}, page);
     for (const std::string& n : names) t.add({Value::chr(n + std::string(6 - n.size(), ' '))});
     NtxIndex::create(path("IME.NTX"), "IME", false, t);
     std::vector<std::string> order;
-    for (const Entry& e : PlainReader(bytesOf(path("IME.NTX"))).entries()) order.push_back(names[e.recNo - 1]);
+    for (const Entry& e : PlainReader(bytesOf(path("IME.NTX"))).entries())
+      order.push_back(names[e.recNo - 1]);
     return order;
   };
-  EXPECT_EQ(build(CodePage::HR852),
-            (std::vector<std::string>{"CAR", "cvijet", "\xAC" "AK", "\x8F" "UP", "DAN", "\xD1" "URO", "SAT",
-                                      "\xE6" "AL", "ZEC", "\xA6" "AR", "XAVER"}));
+  EXPECT_EQ(build(CodePage::HR852), (std::vector<std::string>{"CAR", "cvijet",
+                                                              "\xAC"
+                                                              "AK",
+                                                              "\x8F"
+                                                              "UP",
+                                                              "DAN",
+                                                              "\xD1"
+                                                              "URO",
+                                                              "SAT",
+                                                              "\xE6"
+                                                              "AL",
+                                                              "ZEC",
+                                                              "\xA6"
+                                                              "AR",
+                                                              "XAVER"}));
   std::vector<std::string> bytes = names;
   std::sort(bytes.begin(), bytes.end(), [](const std::string& a, const std::string& b) {
-    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
-                                        [](char x, char y) { return static_cast<unsigned char>(x) < static_cast<unsigned char>(y); });
+    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+      return static_cast<unsigned char>(x) < static_cast<unsigned char>(y);
+    });
   });
   EXPECT_EQ(build(CodePage::EN), bytes);
 }
@@ -235,8 +273,8 @@ TEST_F(NtxIndexTest, HeaderBytesOfANewIndex) {
   NtxIndex::create(path("CODE"), "CODE", false, t);  // the caller adds .ntx (see ntxFileName)
   std::vector<std::uint8_t> b = bytesOf(path("CODE"));
   ASSERT_EQ(b.size(), 2048u);
-  const std::vector<std::uint8_t> head = {0x06, 0, 0x01, 0, 0x00, 0x04, 0, 0, 0, 0, 0, 0,
-                                          0x12, 0, 0x0A, 0, 0, 0, 0x32, 0, 0x19, 0, 'C', 'O', 'D', 'E', 0};
+  const std::vector<std::uint8_t> head = {0x06, 0, 0x01, 0, 0x00, 0x04, 0,    0, 0,   0,   0,   0,   0x12, 0,
+                                          0x0A, 0, 0,    0, 0x32, 0,    0x19, 0, 'C', 'O', 'D', 'E', 0};
   EXPECT_TRUE(std::equal(head.begin(), head.end(), b.begin()));
   for (std::size_t i = head.size(); i < 1024; ++i) ASSERT_EQ(b[i], 0) << "header byte " << i;
   // Root: two keys, record 2 ("A") first; offsets of a fresh page.
@@ -278,7 +316,8 @@ TEST_F(NtxIndexTest, RebuildKeepsTheFilesGeometryAndCountsTheVersion) {
   b[2] = 7;
   b[18] = 40;
   b[20] = 20;
-  b[8] = 0x00; b[9] = 0x04;  // free list -> page 1024 (a lie, but in the file)
+  b[8] = 0x00;
+  b[9] = 0x04;  // free list -> page 1024 (a lie, but in the file)
   const char expr[] = "k ";
   std::memcpy(&b[22], expr, sizeof expr);
   writeBytes(path("G.NTX"), b);

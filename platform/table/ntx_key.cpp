@@ -14,10 +14,14 @@ namespace {
 
 const char* typeName(NtxKeyType t) {
   switch (t) {
-    case NtxKeyType::Character: return "character";
-    case NtxKeyType::Numeric: return "numeric";
-    case NtxKeyType::Date: return "date";
-    case NtxKeyType::Logical: return "logical";
+    case NtxKeyType::Character:
+      return "character";
+    case NtxKeyType::Numeric:
+      return "numeric";
+    case NtxKeyType::Date:
+      return "date";
+    case NtxKeyType::Logical:
+      return "logical";
   }
   return "?";
 }
@@ -29,7 +33,10 @@ std::string where(const std::string& expression) { return " (key expression \"" 
 NtxKeyFormat ntxKeyFormatOf(const Value& v, const std::string& file, const std::string& expression) {
   NtxKeyFormat f;
   switch (v.type()) {
-    case Value::Type::Character: f.type = NtxKeyType::Character; f.size = static_cast<int>(v.chr().size()); break;
+    case Value::Type::Character:
+      f.type = NtxKeyType::Character;
+      f.size = static_cast<int>(v.chr().size());
+      break;
     case Value::Type::Numeric: {
       f.type = NtxKeyType::Numeric;
       const Number& n = v.number();
@@ -43,11 +50,17 @@ NtxKeyFormat ntxKeyFormatOf(const Value& v, const std::string& file, const std::
       if (f.decimals >= f.size) f.decimals = 0;
       break;
     }
-    case Value::Type::Date: f.type = NtxKeyType::Date; f.size = 8; break;
-    case Value::Type::Logical: f.type = NtxKeyType::Logical; f.size = 1; break;
+    case Value::Type::Date:
+      f.type = NtxKeyType::Date;
+      f.size = 8;
+      break;
+    case Value::Type::Logical:
+      f.type = NtxKeyType::Logical;
+      f.size = 1;
+      break;
     default:
-      raise(ErrorKind::TypeMismatch, std::string("a value of type ") + v.typeLetter() + " cannot be a key" +
-                                         where(expression),
+      raise(ErrorKind::TypeMismatch,
+            std::string("a value of type ") + v.typeLetter() + " cannot be a key" + where(expression),
             "make index key", file);
   }
   if (f.size < 1 || f.size > kNtxMaxKeySize)
@@ -63,9 +76,14 @@ std::string ntxNumericKey(double value, int size, int decimals) {
   t.resize(static_cast<std::size_t>(size), ' ');
   bool negative = false;
   for (char& c : t) {
-    if (c == ' ') c = '0';
-    else if (c == '-') { c = '0'; negative = true; break; }
-    else break;
+    if (c == ' ')
+      c = '0';
+    else if (c == '-') {
+      c = '0';
+      negative = true;
+      break;
+    } else
+      break;
   }
   if (negative)
     for (char& c : t)

@@ -45,7 +45,8 @@ class MemoryTable : public RecordSource {
   }
   std::uint32_t recCount() const override { return static_cast<std::uint32_t>(rows_.size()); }
   void goTo(std::uint32_t recNo) override {
-    if (recNo < 1 || recNo > rows_.size() + 1) raise(ErrorKind::InvalidArgument, "no such record", "goTo", path_);
+    if (recNo < 1 || recNo > rows_.size() + 1)
+      raise(ErrorKind::InvalidArgument, "no such record", "goTo", path_);
     rec_ = recNo;
   }
   std::uint32_t recNo() const override { return rec_; }
@@ -54,11 +55,17 @@ class MemoryTable : public RecordSource {
     if (rec_ <= rows_.size()) return rows_[rec_ - 1][index];
     const FieldDesc& f = fields_[index];  // the phantom record reads blank
     switch (f.type) {
-      case 'N': case 'F': return Value::num(0, f.len, f.dec);
-      case 'D': return Value::date(Date{});
-      case 'L': return Value::logical(false);
-      case 'M': return Value::chr("");
-      default: return Value::chr(std::string(static_cast<std::size_t>(f.len), ' '));
+      case 'N':
+      case 'F':
+        return Value::num(0, f.len, f.dec);
+      case 'D':
+        return Value::date(Date{});
+      case 'L':
+        return Value::logical(false);
+      case 'M':
+        return Value::chr("");
+      default:
+        return Value::chr(std::string(static_cast<std::size_t>(f.len), ' '));
     }
   }
 

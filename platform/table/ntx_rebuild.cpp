@@ -80,7 +80,8 @@ NtxHeader NtxBuild::write(ByteSink& out, NtxHeader h) const {
   PageToBytes sink(out);
   NtxSortedEntries entries(keys_, order_);
   if (ntxWriteTree(entries, g, sink) != h.root)
-    raise(ErrorKind::InvalidArgument, "tree writer placed the root elsewhere than the header says", "build index");
+    raise(ErrorKind::InvalidArgument, "tree writer placed the root elsewhere than the header says",
+          "build index");
   return h;
 }
 

@@ -17,7 +17,8 @@ std::array<std::uint8_t, 256> rankTable(CodePage page) {
   auto end = std::unique(distinct.begin(), distinct.end());
   std::array<std::uint8_t, 256> rank{};
   for (int b = 0; b < 256; ++b)
-    rank[b] = static_cast<std::uint8_t>(std::lower_bound(distinct.begin(), end, weight[b]) - distinct.begin());
+    rank[b] =
+        static_cast<std::uint8_t>(std::lower_bound(distinct.begin(), end, weight[b]) - distinct.begin());
   return rank;
 }
 
@@ -51,7 +52,8 @@ std::vector<std::uint32_t> ntxSortKeys(const NtxKeyTable& keys, bool collate, Co
   }
   const std::size_t tail = ks > 8 ? ks - 8 : 0;
   auto sameKey = [&](const Item& a, const Item& b) {
-    return a.prefix == b.prefix && (tail == 0 || std::memcmp(base + a.index * ks + 8, base + b.index * ks + 8, tail) == 0);
+    return a.prefix == b.prefix &&
+           (tail == 0 || std::memcmp(base + a.index * ks + 8, base + b.index * ks + 8, tail) == 0);
   };
   std::sort(items.begin(), items.end(), [&](const Item& a, const Item& b) {
     if (a.prefix != b.prefix) return a.prefix < b.prefix;

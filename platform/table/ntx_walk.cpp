@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <array>
-#include <memory>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "platform/base/error.h"
@@ -33,7 +33,8 @@ class PageSet {
 void checkPageRef(std::uint64_t ref, std::uint64_t fileSize, const std::string& file, std::uint64_t where,
                   const char* what) {
   if (ref < kNtxPageSize || ref % kNtxPageSize != 0 || ref + kNtxPageSize > fileSize)
-    raiseCorrupt(file, where, std::string(what) + " " + std::to_string(ref) + " is not a page of the file", kWalk);
+    raiseCorrupt(file, where, std::string(what) + " " + std::to_string(ref) + " is not a page of the file",
+                 kWalk);
 }
 
 struct Frame {
@@ -41,7 +42,7 @@ struct Frame {
   int depth = 0;
   std::array<std::uint8_t, kNtxPageSize> bytes{};
   std::optional<NtxPageView> view;
-  int next = 0;          // item whose left child comes next
+  int next = 0;  // item whose left child comes next
   bool descended = false;
 };
 
@@ -57,8 +58,10 @@ void walk(const NtxBytes& bytes, const NtxHeader& h, const std::string& file, co
   auto enter = [&](std::uint64_t offset, int depth, std::uint64_t referencedAt) {
     checkPageRef(offset, size, file, referencedAt, "page pointer");
     if (depth > kNtxMaxTreeDepth)
-      raiseCorrupt(file, referencedAt, "tree deeper than " + std::to_string(kNtxMaxTreeDepth) + " levels", kWalk);
-    if (!seen.add(offset)) raiseCorrupt(file, referencedAt, "page " + std::to_string(offset) + " is reached twice", kWalk);
+      raiseCorrupt(file, referencedAt, "tree deeper than " + std::to_string(kNtxMaxTreeDepth) + " levels",
+                   kWalk);
+    if (!seen.add(offset))
+      raiseCorrupt(file, referencedAt, "page " + std::to_string(offset) + " is reached twice", kWalk);
     auto f = std::make_unique<Frame>();
     f->offset = offset;
     f->depth = depth;
@@ -109,7 +112,8 @@ NtxHeader ntxReadHeader(const NtxBytes& bytes, const std::string& file) {
   std::array<std::uint8_t, kNtxPageSize> page{};
   std::size_t got = bytes.read(0, page.data(), page.size());
   if (got < page.size())
-    raiseCorrupt(file, got, "file of " + std::to_string(bytes.size()) + " bytes is too short for an NTX header",
+    raiseCorrupt(file, got,
+                 "file of " + std::to_string(bytes.size()) + " bytes is too short for an NTX header",
                  "read index header");
   return decodeNtxHeader(page, bytes.size(), file);
 }
@@ -139,16 +143,18 @@ NtxCheckReport ntxCheck(const NtxBytes& bytes, const std::string& file, const Nt
       emptyRoot = n == 0;
       if (n == 0 && p.view->child(0) != 0) raiseCorrupt(file, p.offset, "empty root page has a child", kWalk);
     } else if (n == 0 || (o.strictFill && n < h.halfPage)) {
-      raiseCorrupt(file, p.offset,
-                   "page holds " + std::to_string(n) + " keys, fewer than half page " + std::to_string(h.halfPage),
-                   kWalk);
+      raiseCorrupt(
+          file, p.offset,
+          "page holds " + std::to_string(n) + " keys, fewer than half page " + std::to_string(h.halfPage),
+          kWalk);
     }
     if (p.view->child(0) == 0) {
       if (leafDepth == 0) leafDepth = p.depth;
       if (p.depth != leafDepth)
-        raiseCorrupt(file, p.offset,
-                     "leaf at depth " + std::to_string(p.depth) + ", other leaves at " + std::to_string(leafDepth),
-                     kWalk);
+        raiseCorrupt(
+            file, p.offset,
+            "leaf at depth " + std::to_string(p.depth) + ", other leaves at " + std::to_string(leafDepth),
+            kWalk);
     }
   };
 
@@ -172,10 +178,11 @@ NtxCheckReport ntxCheck(const NtxBytes& bytes, const std::string& file, const Nt
     if (havePrevious) {
       int c = compare(previous.data(), e.key);
       if (c > 0 || (c == 0 && previousRec >= e.recNo))
-        raiseCorrupt(file, e.pageOffset, "key of record " + std::to_string(e.recNo) + " is out of order", kWalk);
-      if (c == 0 && h.unique)
-        raiseCorrupt(file, e.pageOffset, "duplicate key in a unique index (record " + std::to_string(e.recNo) + ")",
+        raiseCorrupt(file, e.pageOffset, "key of record " + std::to_string(e.recNo) + " is out of order",
                      kWalk);
+      if (c == 0 && h.unique)
+        raiseCorrupt(file, e.pageOffset,
+                     "duplicate key in a unique index (record " + std::to_string(e.recNo) + ")", kWalk);
     }
     std::memcpy(previous.data(), e.key, ks);
     previousRec = e.recNo;

@@ -47,7 +47,7 @@ struct NtxVisit {
   const std::uint8_t* key;  // header.keySize bytes
   std::uint32_t recNo;
   std::uint64_t pageOffset;
-  int depth;                // 1 = root
+  int depth;  // 1 = root
 };
 
 // Calls `visit` for every entry in key order. Checks the structure only:

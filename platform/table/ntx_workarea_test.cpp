@@ -11,8 +11,8 @@
 namespace plat {
 namespace {
 
-using testing::TempDir;
 using testing::readFile;
+using testing::TempDir;
 
 class NtxWorkAreaTest : public ::testing::Test {
  protected:
@@ -23,7 +23,13 @@ class NtxWorkAreaTest : public ::testing::Test {
     table_ = dir_.file("KD.DBF");
     DBCREATE(table_, {{"NAZIV", 'C', 8, 0}, {"BROJ", 'N', 5, 0}});
     open();
-    const char* names[] = {"\xA7" "AR", "CAR", "\xAC" "AK", "ZEC", "AB"};
+    const char* names[] = {
+        "\xA7"
+        "AR",
+        "CAR",
+        "\xAC"
+        "AK",
+        "ZEC", "AB"};
     for (int i = 0; i < 5; ++i) {
       DBAPPEND();
       FIELDPUT(1, Value::chr(names[i]));
@@ -41,7 +47,8 @@ class NtxWorkAreaTest : public ::testing::Test {
     DBUSEAREA(false, "", table_, "", false, false, "HR852");
   }
 
-  std::vector<std::uint32_t> order(const std::string& file, std::optional<CodePage> collation, std::uint32_t records = 5) {
+  std::vector<std::uint32_t> order(const std::string& file, std::optional<CodePage> collation,
+                                   std::uint32_t records = 5) {
     std::string b = readFile(file);
     NtxMemoryBytes bytes(reinterpret_cast<const std::uint8_t*>(b.data()), b.size());
     NtxCheckOptions o;
@@ -129,6 +136,38 @@ TEST_F(NtxWorkAreaTest, PackRebuildsTheOpenIndex) {
   __DBPACK();
   DBCLOSEAREA();
   EXPECT_EQ(order(dir_.file("KD_NA.ntx"), CodePage::HR852, 4), (std::vector<std::uint32_t>{4, 2, 3, 1}));
+}
+
+TEST_F(NtxWorkAreaTest, AnEmptyTableGetsTheTwoPageIndexSizedByItsBlankRecord) {
+  DBCLOSEAREA();
+  std::string empty = dir_.file("KGRUPA.DBF");
+  DBCREATE(empty, {{"BROJ", 'C', 10, 0}, {"NAZIV", 'C', 30, 0}, {"AKTIVAN", 'L', 1, 0}});
+  DBUSEAREA(false, "", empty, "", false, false, "HR852");
+  DBCREATEINDEX(dir_.file("KGRUPA"), "BROJ");
+  DBCREATEINDEX(dir_.file("KGRUPA_L"), "AKTIVAN");
+  DBCLOSEAREA();
+  std::string b = readFile(dir_.file("KGRUPA.ntx"));
+  ASSERT_EQ(b.size(), 2048u);
+  EXPECT_EQ(testing::le16(b, 14), 10u);
+  EXPECT_EQ(testing::le32(b, 4), 1024u);
+  EXPECT_EQ(testing::le16(b, 1024), 0u);
+  EXPECT_EQ(testing::le16(readFile(dir_.file("KGRUPA_L.ntx")), 14), 1u);
+}
+
+TEST_F(NtxWorkAreaTest, LogicalKeysAreOneByteFalseFirst) {
+  DBCLOSEAREA();
+  std::string t = dir_.file("L.DBF");
+  DBCREATE(t, {{"OK", 'L', 1, 0}});
+  DBUSEAREA(false, "", t, "", false, false, "");
+  for (bool v : {true, false, true, false}) {
+    DBAPPEND();
+    FIELDPUT(1, Value::logical(v));
+  }
+  DBCREATEINDEX(dir_.file("L"), "OK");
+  DBCLOSEAREA();
+  EXPECT_EQ(order(dir_.file("L.ntx"), std::nullopt, 4), (std::vector<std::uint32_t>{2, 4, 1, 3}));
+  std::string b = readFile(dir_.file("L.ntx"));
+  EXPECT_EQ(testing::le16(b, 14), 1u);
 }
 
 }  // namespace

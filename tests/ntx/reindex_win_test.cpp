@@ -2,9 +2,8 @@
 // attributes and share modes (under Wine in the test runs). The log, the step
 // label and the message pump are captured; the table engine, the directory
 // listing and the files are the real ones.
-#include <windows.h>
-
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <fstream>
 #include <iterator>
@@ -120,8 +119,21 @@ class ReindexTest : public ::testing::Test {
   int pumps_ = 0;
 };
 
-const std::vector<std::string> kNames852 = {"\xA7" "ARKO", "zoran", "\x9F" "ARLI", "ana", "Cvijeta",
-                                            "\xE7" "IME", "darko", "\xD0" "URO", "Xaver", "bo\x9F"};
+const std::vector<std::string> kNames852 = {
+    "\xA7"
+    "ARKO",
+    "zoran",
+    "\x9F"
+    "ARLI",
+    "ana",
+    "Cvijeta",
+    "\xE7"
+    "IME",
+    "darko",
+    "\xD0"
+    "URO",
+    "Xaver",
+    "bo\x9F"};
 
 TEST_F(ReindexTest, Choice852RebuildsTheBaseIndexOnlyInCroatianOrder) {
   makeTable("KD.DBF", kNames852);
@@ -131,7 +143,8 @@ TEST_F(ReindexTest, Choice852RebuildsTheBaseIndexOnlyInCroatianOrder) {
   moduleState().codePageChoice = "852";
   run(path("KD.DBF"), "852");
 
-  EXPECT_EQ(log_, (std::vector<std::string>{"Reindeksiram " + path("KD.DBF"), "Indeks (852):" + folder() + "KD.NTX"}));
+  EXPECT_EQ(log_, (std::vector<std::string>{"Reindeksiram " + path("KD.DBF"),
+                                            "Indeks (852):" + folder() + "KD.NTX"}));
   EXPECT_EQ(labels_, (std::vector<std::string>{"Indeks:" + folder() + "KD.NTX"}));
   EXPECT_EQ(pumps_, 1);
   EXPECT_EQ(plat::processCodePage(), plat::CodePage::HR852);
@@ -186,7 +199,8 @@ TEST_F(ReindexTest, NotADbfOrNoIndexFilesOnlyLogsTheFirstLine) {
   plat::SETCODEPAGE("HR437");
   run(path("KD.TXT"), "437");
   run(path("KD.DBF"), "437");
-  EXPECT_EQ(log_, (std::vector<std::string>{"Reindeksiram " + path("KD.TXT"), "Reindeksiram " + path("KD.DBF")}));
+  EXPECT_EQ(log_,
+            (std::vector<std::string>{"Reindeksiram " + path("KD.TXT"), "Reindeksiram " + path("KD.DBF")}));
   EXPECT_EQ(plat::processCodePage(), plat::CodePage::HR437);
   EXPECT_EQ(pumps_, 0);
 }
@@ -200,7 +214,8 @@ TEST_F(ReindexTest, LowerCaseExtensionAndHiddenIndexYesSystemIndexNo) {
   std::string system = bytes(path("KD_S.NTX"));
   std::string lower = root_ + "\\kd.dbf";
   run(lower, "852");
-  EXPECT_EQ(log_, (std::vector<std::string>{"Reindeksiram " + lower, "Indeks (852):" + folder() + "KD_A.NTX"}));
+  EXPECT_EQ(log_,
+            (std::vector<std::string>{"Reindeksiram " + lower, "Indeks (852):" + folder() + "KD_A.NTX"}));
   EXPECT_EQ(entries("KD_A.NTX", 10, plat::CodePage::HR852).size(), 10u);
   EXPECT_EQ(bytes(path("KD_S.NTX")), system);
 }
@@ -267,7 +282,12 @@ TEST_F(ReindexTest, DamagedHeadersAndBadExpressionsAreRuntimeErrorsThatChangeNot
   makeTable("KD.DBF", kNames852);
   makeStaleIndex("KD.DBF", "KD.NTX", "NAZIV");
   std::string good = bytes(path("KD.NTX"));
-  struct Case { const char* what; std::size_t at; std::string patch; plat::ErrorKind kind; };
+  struct Case {
+    const char* what;
+    std::size_t at;
+    std::string patch;
+    plat::ErrorKind kind;
+  };
   const Case cases[] = {
       {"signature", 0, std::string("\x99\x00", 2), plat::ErrorKind::Corruption},
       {"item size", 12, std::string("\x05\x00", 2), plat::ErrorKind::Corruption},
@@ -301,7 +321,8 @@ TEST_F(ReindexTest, TheRealEntryPointLogsToIzlazLog) {
   REINDEKSIRAJ(" " + path("NOTATABLE.TXT"), "852");
   SetCurrentDirectoryA(old);
   std::string logText = bytes(path("Izlaz.log"));
-  EXPECT_NE(logText.find(" : Reindeksiram " + path("NOTATABLE.TXT") + "\t\r\n"), std::string::npos) << logText;
+  EXPECT_NE(logText.find(" : Reindeksiram " + path("NOTATABLE.TXT") + "\t\r\n"), std::string::npos)
+      << logText;
 }
 
 }  // namespace

@@ -49,10 +49,27 @@ class HelpPanel(sidecommon.SideTestCase):
         self.moves(tool, (600, 320))
         return self.wine.wait_window(PANEL, 20000)
 
+    def start_tool(self, folder, *args, **kw):
+        tool = super().start_tool(folder, *args, **kw)
+        # The pointer is parked off the window: moves the system makes up when
+        # windows come and go then never reach the main window.
+        self.wine.mouse(tool.handle, -300, -300, False, "--input")
+        return tool
+
     def test_show_and_hide_at_the_bounds(self):
         folder = self.new_folder()
         write_table(os.path.join(folder, "STANICA.DBF"), [("SIFRA", "C", 3, 0)], [["001"]])
         tool = self.start_tool(folder)
+
+        # The pointer straight on the "?" label: its moves go to the label. F6
+        # is typed behind the move, so its dialog shows once the move was handled.
+        self.wine.mouse(tool.handle, 605, 339, False, "--input")
+        self.wine.key(tool.handle, "F6", "--input")
+        dialog = self.wine.wait_window("Otvaranje DBF datoteke", 20000)
+        self.assertFalse(self.panel_shown())
+        self.wine.key(dialog, "Escape")
+        self.wine.wait_gone("Otvaranje DBF datoteke", 20000)
+        self.wine.mouse(tool.handle, -300, -300, False, "--input")
 
         # Hidden: the bounds are strict, and a drag with the left button shows nothing.
         self.moves(tool, (590, 350), (610, 350), (600, 300), (600, 400), (700, 350))

@@ -45,11 +45,26 @@ class StructureViewer(sidecommon.SideTestCase):
     def open_viewer(self, tool, path):
         self.wine.key(tool.handle, "F6")
         dialog = self.wine.wait_window(DIALOG, 20000)
+        # The dialog lists the current folder once it is ready for typing.
+        wait_for("the dialog's file list",
+                 lambda: [c for c in self.wine.dump(dialog).find(cls="SysListView32") if c["items"] > 0], 20)
         typed = windriver.windows_path(path)
-        self.type_text(dialog, typed)
-        wait_for("the path in the dialog's name box",
-                 lambda: [c for c in self.wine.dump(dialog).find(cls="Edit") if c["text"].lower() == typed.lower()],
-                 10)
+
+        def name_box_holds_path():
+            return [c for c in self.wine.dump(dialog).find(cls="Edit") if c["text"].lower() == typed.lower()]
+
+        for _ in range(3):
+            self.type_text(dialog, typed)
+            try:
+                wait_for("the path in the dialog's name box", name_box_holds_path, 5)
+                break
+            except AssertionError:
+                # A key lost on the way: empty the box and type the path again.
+                self.wine.key(dialog, "Home")
+                self.wine.key(dialog, "End", "--shift")
+                self.wine.key(dialog, "Delete")
+        else:
+            self.fail("the dialog did not take the path " + typed)
         self.wine.key(dialog, "Return")
         return self.wine.wait_window(VIEWER, 20000)
 
