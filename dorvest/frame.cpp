@@ -193,6 +193,15 @@ std::string renameFailureText(const std::string& from, const std::string& to) {
   return "Ne mogu preimenovati " + from + " u " + to;
 }
 
+std::string noteTablePath(const std::string& path) {
+  auto parts = splitTablePath(path);
+  if (!parts) return ".";
+  ModuleState& state = moduleState();
+  state.CDBF = parts->fileName;
+  state.CPATH = parts->folder;
+  return parts->folder;
+}
+
 MigrationOutcome runMigrationFrame(const std::string& path, const KindSpec& kind) {
   // 1. Existence: the operator is told and nothing else happens.
   if (!plat::FILE(path)) {
@@ -202,16 +211,8 @@ MigrationOutcome runMigrationFrame(const std::string& path, const KindSpec& kind
   // 2. The run left the table open in area "1"; the rename needs it closed.
   plat::DBCLOSEALL();
 
-  // 3. The path split. A path without a backslash names a file of the current
-  //    directory, so its working copy belongs there too, never in the folder
-  //    of an earlier table.
-  ModuleState& state = moduleState();
-  std::string folder = ".";
-  if (auto parts = splitTablePath(path)) {
-    state.CDBF = parts->fileName;
-    state.CPATH = parts->folder;
-    folder = parts->folder;
-  }
+  // 3. The path split.
+  const std::string folder = noteTablePath(path);
   const std::string workingCopy = inFolder(folder, kind.workingCopy);
 
   // 4. and 5. Nothing is created unless the table lies in its working copy.

@@ -78,6 +78,12 @@ enum class MigrationOutcome {
 
 MigrationOutcome runMigrationFrame(const std::string& path, const KindSpec& kind);
 
+// Splits the table's path into the module state's CDBF and CPATH and returns
+// the folder its new files go in. A path without a backslash names a file of
+// the current directory: the folder is then ".", never the folder of an
+// earlier table, and CDBF and CPATH keep their values.
+std::string noteTablePath(const std::string& path);
+
 // Whether any file is at path, hidden and system files included (folders not):
 // what must not be replaced or read by mistake, as opposed to FILE's
 // ordinary files that the run takes for tables.

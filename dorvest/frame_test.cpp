@@ -249,12 +249,7 @@ TEST_F(Frame, BackupMirrorsThePathBelowTheToolsFolder) {
   EXPECT_NE(dir.log().find(" : Backup " + source + "->" + target + "\t\r\n"), std::string::npos) << dir.log();
 
   // The tree below the test program's folder goes again.
-  const std::string tree = toolFolder() + "\\qoroib.bck";
-  DeleteFileA(target.c_str());
-  std::vector<std::string> levels = folderLevelsOf(target);
-  for (auto it = levels.rbegin(); it != levels.rend() && it->size() > tree.size(); ++it)
-    RemoveDirectoryA(it->c_str());
-  RemoveDirectoryA(tree.c_str());
+  testing::removeBackupTree(target);
 }
 
 }  // namespace

@@ -3,7 +3,6 @@
 // migrated from the plain layout; nothing is carried into it.
 #include "dorvest/core/cp1250.h"
 #include "dorvest/core/layouts.h"
-#include "dorvest/core/module_state.h"
 #include "dorvest/core/path_split.h"
 #include "dorvest/frame.h"
 #include "dorvest/kinds.h"
@@ -16,13 +15,7 @@
 namespace dorvest {
 
 void NAPRAVIKGRUPA(const std::string& path) {
-  ModuleState& state = moduleState();
-  std::string folder = ".";
-  if (auto parts = splitTablePath(path)) {
-    state.CDBF = parts->fileName;
-    state.CPATH = parts->folder;
-    folder = parts->folder;
-  }
+  const std::string folder = noteTablePath(path);
   const std::string table = inFolder(folder, "KGRUPA.DBF");
   // An existing partner-group table holds the company's groups: never
   // replaced, not even when it is marked hidden or system.

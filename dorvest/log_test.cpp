@@ -3,50 +3,23 @@
 
 #include <windows.h>
 
-#include <fstream>
 #include <regex>
-#include <sstream>
 #include <string>
 
 #include <gtest/gtest.h>
 
+#include "dorvest/old_tables_test_support.h"
+
 namespace {
 
-std::string readAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-void writeAll(const std::string& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << bytes;
-}
+using dorvest::testing::readFileBytes;
+using dorvest::testing::writeFileBytes;
 
 // Every test works in its own empty folder, made the current directory,
 // because the log is always the relative name "Izlaz.log".
 class LogFile : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char temp[MAX_PATH];
-    GetTempPathA(MAX_PATH, temp);
-    char dir[MAX_PATH];
-    GetTempFileNameA(temp, "log", 0, dir);
-    DeleteFileA(dir);
-    CreateDirectoryA(dir, nullptr);
-    folder_ = dir;
-    GetCurrentDirectoryA(MAX_PATH, previous_);
-    SetCurrentDirectoryA(dir);
-  }
-  void TearDown() override {
-    SetFileAttributesA("Izlaz.log", FILE_ATTRIBUTE_NORMAL);
-    DeleteFileA("Izlaz.log");
-    SetCurrentDirectoryA(previous_);
-    RemoveDirectoryA(folder_.c_str());
-  }
-  std::string folder_;
-  char previous_[MAX_PATH] = {};
+  dorvest::testing::TempFolder dir_;
 };
 
 // date blank time " : "
@@ -54,17 +27,17 @@ const char* kStamp = R"(\d\d\.\d\d\.\d\d \d\d:\d\d:\d\d : )";
 
 TEST_F(LogFile, CreatesTheFileWithExactlyOneLine) {
   dorvest::logLine("Pocetak rada.");
-  std::string bytes = readAll("Izlaz.log");
+  std::string bytes = readFileBytes("Izlaz.log");
   EXPECT_TRUE(std::regex_match(bytes, std::regex(std::string(kStamp) + "Pocetak rada\\.\t\r\n")))
       << bytes;
 }
 
 TEST_F(LogFile, AppendsAfterExistingContentLeftUnchanged) {
   const std::string old = "old line without end";
-  writeAll("Izlaz.log", old);
+  writeFileBytes("Izlaz.log", old);
   dorvest::logLine("Kraj rada");
   dorvest::LOGFILE("Izlaz.log", {"a", "b"});
-  std::string bytes = readAll("Izlaz.log");
+  std::string bytes = readFileBytes("Izlaz.log");
   ASSERT_EQ(bytes.substr(0, old.size()), old);
   EXPECT_TRUE(std::regex_match(bytes.substr(old.size()),
                                std::regex(std::string(kStamp) + "Kraj rada\t\r\n" + kStamp + "a\tb\t\r\n")))
@@ -73,7 +46,7 @@ TEST_F(LogFile, AppendsAfterExistingContentLeftUnchanged) {
 
 TEST_F(LogFile, TextWithLineBreakMakesContinuationLines) {
   dorvest::logLine("Ne mogu otvoriti bazu\r\nD:\\DATA\\KD.DBF");
-  std::string bytes = readAll("Izlaz.log");
+  std::string bytes = readFileBytes("Izlaz.log");
   EXPECT_TRUE(std::regex_match(
       bytes, std::regex(std::string(kStamp) + "Ne mogu otvoriti bazu\r\nD:\\\\DATA\\\\KD\\.DBF\t\r\n")))
       << bytes;
@@ -85,7 +58,7 @@ TEST_F(LogFile, StampIsTodayWithTwoDigitYear) {
   char expected[16];
   snprintf(expected, sizeof expected, "%02d.%02d.%02d ", now.wDay, now.wMonth, now.wYear % 100);
   dorvest::logLine("x");
-  std::string bytes = readAll("Izlaz.log");
+  std::string bytes = readFileBytes("Izlaz.log");
   // A test running across midnight may see tomorrow: accept either day then.
   if (bytes.substr(0, 9) != expected) {
     GetLocalTime(&now);
@@ -97,13 +70,13 @@ TEST_F(LogFile, StampIsTodayWithTwoDigitYear) {
 TEST_F(LogFile, CodePage1250BytesPassUnchanged) {
   const std::string text = "Gre\x9Aka u kopiranju";  // "Greška" in Windows-1250
   dorvest::logLine(text);
-  std::string bytes = readAll("Izlaz.log");
+  std::string bytes = readFileBytes("Izlaz.log");
   ASSERT_GE(bytes.size(), 20u + text.size());
   EXPECT_EQ(bytes.substr(20, text.size()), text);
 }
 
 TEST_F(LogFile, ReadOnlyFileDropsTheLineSilently) {
-  writeAll("Izlaz.log", "keep");
+  writeFileBytes("Izlaz.log", "keep");
   SetFileAttributesA("Izlaz.log", FILE_ATTRIBUTE_READONLY);
   HANDLE probe = CreateFileA("Izlaz.log", GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
   if (probe != INVALID_HANDLE_VALUE) {
@@ -112,35 +85,35 @@ TEST_F(LogFile, ReadOnlyFileDropsTheLineSilently) {
     GTEST_SKIP() << "read-only attribute not enforced here";
   }
   dorvest::logLine("lost");
-  EXPECT_EQ(readAll("Izlaz.log"), "keep");
+  EXPECT_EQ(readFileBytes("Izlaz.log"), "keep");
 }
 
 TEST_F(LogFile, FileHeldWithoutSharingDropsTheLine) {
-  writeAll("Izlaz.log", "keep");
+  writeFileBytes("Izlaz.log", "keep");
   HANDLE held = CreateFileA("Izlaz.log", GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
   ASSERT_NE(held, INVALID_HANDLE_VALUE);
   dorvest::logLine("lost");
   CloseHandle(held);
-  EXPECT_EQ(readAll("Izlaz.log"), "keep");
+  EXPECT_EQ(readFileBytes("Izlaz.log"), "keep");
 }
 
 TEST_F(LogFile, ReaderHoldingTheFileSharedDoesNotBlockTheWrite) {
-  writeAll("Izlaz.log", "");
+  writeFileBytes("Izlaz.log", "");
   HANDLE reader = CreateFileA("Izlaz.log", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                               OPEN_EXISTING, 0, nullptr);
   ASSERT_NE(reader, INVALID_HANDLE_VALUE);
   dorvest::logLine("seen");
   CloseHandle(reader);
-  EXPECT_NE(readAll("Izlaz.log").find("seen\t\r\n"), std::string::npos);
+  EXPECT_NE(readFileBytes("Izlaz.log").find("seen\t\r\n"), std::string::npos);
 }
 
 TEST_F(LogFile, HiddenLogKeepsItsContentAndGetsTheLine) {
   // A hidden file does not count as existing, so the create step runs; it must
   // not empty the file.
-  writeAll("Izlaz.log", "keep");
+  writeFileBytes("Izlaz.log", "keep");
   SetFileAttributesA("Izlaz.log", FILE_ATTRIBUTE_HIDDEN);
   dorvest::logLine("more");
-  std::string bytes = readAll("Izlaz.log");
+  std::string bytes = readFileBytes("Izlaz.log");
   EXPECT_EQ(bytes.substr(0, 4), "keep");
   EXPECT_NE(bytes.find("more\t\r\n"), std::string::npos);
 }

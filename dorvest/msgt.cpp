@@ -7,6 +7,7 @@
 
 #include <cmath>
 
+#include "dorvest/core/path_split.h"
 #include "platform/base/error.h"
 #include "platform/ui/toolkit.h"
 
@@ -20,12 +21,6 @@ bool emptyOrBlank(const std::string& s) {
   for (char c : s)
     if (c != ' ' && c != '\t' && c != '\r' && c != '\n') return false;
   return true;
-}
-
-std::string upperAscii(std::string s) {
-  for (char& c : s)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return s;
 }
 
 // A whole, positive number of milliseconds that SetTimer accepts. Zero or
@@ -114,7 +109,7 @@ plat::Value MSGT(const plat::Value& first, const plat::Value& second, const plat
   } else if (!first.isNum()) {
     plat::raise(plat::ErrorKind::InvalidArgument, "MSGT needs a number of seconds or a text first", "MSGT");
   }
-  std::string kind = upperAscii(textOrEmpty(kindValue));
+  std::string kind = upperAsciiLetters(textOrEmpty(kindValue));
 
   std::string shown = textOrEmpty(text);
   if (emptyOrBlank(shown)) {

@@ -20,6 +20,8 @@
 #include <string>
 #include <vector>
 
+#include "dorvest/backup.h"
+#include "dorvest/core/path_split.h"
 #include "platform/table/codepage.h"
 #include "platform/table/field.h"
 #include "platform/table/settings.h"
@@ -188,6 +190,18 @@ inline RawTable readRawTable(const std::string& path) {
 inline std::string blanks(int n) { return std::string(static_cast<std::size_t>(n), ' '); }
 inline std::string padded(const std::string& text, int n) {
   return (text + blanks(n)).substr(0, static_cast<std::size_t>(n));
+}
+
+// Removes a backup copy and the folders BACKUP made for it below the tool's
+// folder, the tree "qoroib.bck" itself included, so that a test leaves nothing
+// beside the test program.
+inline void removeBackupTree(const std::string& target) {
+  const std::string tree = toolFolder() + "\\qoroib.bck";
+  DeleteFileA(target.c_str());
+  std::vector<std::string> levels = folderLevelsOf(target);
+  for (auto it = levels.rbegin(); it != levels.rend() && it->size() > tree.size(); ++it)
+    RemoveDirectoryA(it->c_str());
+  RemoveDirectoryA(tree.c_str());
 }
 
 // A fresh folder under the system's temporary folder, made the current

@@ -18,6 +18,7 @@ using testing::fileExists;
 using testing::OldRecord;
 using testing::readFileBytes;
 using testing::readRawTable;
+using testing::removeBackupTree;
 using testing::TempFolder;
 using testing::writeFileBytes;
 using testing::writeOldTable;
@@ -36,15 +37,6 @@ std::string folderIn(const TempFolder& dir, const char* name) {
   const std::string folder = dir / name;
   CreateDirectoryA(folder.c_str(), nullptr);
   return folder;
-}
-
-void removeBackupTree(const std::string& target) {
-  const std::string tree = toolFolder() + "\\qoroib.bck";
-  DeleteFileA(target.c_str());
-  std::vector<std::string> levels = folderLevelsOf(target);
-  for (auto it = levels.rbegin(); it != levels.rend() && it->size() > tree.size(); ++it)
-    RemoveDirectoryA(it->c_str());
-  RemoveDirectoryA(tree.c_str());
 }
 
 TEST(Run, ConvertsOldTablesAndLeavesEveryOtherTableAsItWas) {

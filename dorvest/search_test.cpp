@@ -9,23 +9,14 @@
 
 #include <gtest/gtest.h>
 
+#include "dorvest/old_tables_test_support.h"
+
 namespace {
 
 using Paths = std::vector<std::string>;
 
 class FolderSearch : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char temp[MAX_PATH];
-    GetTempPathA(MAX_PATH, temp);
-    char dir[MAX_PATH];
-    GetTempFileNameA(temp, "src", 0, dir);
-    DeleteFileA(dir);
-    CreateDirectoryA(dir, nullptr);
-    root_ = dir;
-  }
-  void TearDown() override { removeTree(root_); }
-
   std::string path(const std::string& relative) const { return root_ + "\\" + relative; }
 
   // Makes the folders on the way and an empty file (names ending in "\" are folders).
@@ -48,30 +39,10 @@ class FolderSearch : public ::testing::Test {
     }
   }
 
-  static void removeTree(const std::string& dir) {
-    WIN32_FIND_DATAA f;
-    HANDLE h = FindFirstFileA((dir + "\\*").c_str(), &f);
-    if (h != INVALID_HANDLE_VALUE) {
-      do {
-        std::string name = f.cFileName;
-        if (name == "." || name == "..") continue;
-        std::string full = dir + "\\" + name;
-        SetFileAttributesA(full.c_str(), FILE_ATTRIBUTE_NORMAL);
-        if (f.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-          removeTree(full);
-        } else {
-          DeleteFileA(full.c_str());
-        }
-      } while (FindNextFileA(h, &f));
-      FindClose(h);
-    }
-    SetFileAttributesA(dir.c_str(), FILE_ATTRIBUTE_NORMAL);
-    RemoveDirectoryA(dir.c_str());
-  }
-
   Paths search(const std::string& mask) { return dorvest::DIRECTORYRECURSE(root_, mask); }
 
-  std::string root_;
+  dorvest::testing::TempFolder dir_;
+  const std::string root_ = dir_.path();
 };
 
 TEST_F(FolderSearch, RootBeforeSubfoldersDepthFirst) {

@@ -1,6 +1,7 @@
 #include "dorvest/startup.h"
 
 #include "dorvest/core/module_state.h"
+#include "dorvest/core/path_split.h"
 #include "dorvest/form.h"
 #include "dorvest/msgt.h"
 #include "dorvest/search.h"
@@ -27,13 +28,13 @@ bool firstRowSaysNothingFound() {
 void MAIN(const std::string& firstWord, const std::string& exePath) {
   AROWS().clear();
 
-  const std::string toolFolder = toolFolderFromExePath(exePath);
+  const std::string toolFolder = toolFolderOf(exePath);
   if (isUncFolder(toolFolder)) {
     MSGT(Value::num(10), Value::chr(uncRefusalText(toolFolder)), Value::chr(""));
     return;
   }
 
-  const std::string argument = upperAscii(firstWord);
+  const std::string argument = upperAsciiLetters(firstWord);
   moduleState().argument = argument;
 
   plat::setDeletedHidden(true);

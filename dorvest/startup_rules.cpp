@@ -1,7 +1,6 @@
 #include "dorvest/startup_rules.h"
 
 #include "dorvest/core/cp1250.h"
-#include "platform/os/program.h"
 
 namespace dorvest {
 namespace {
@@ -66,16 +65,6 @@ std::string firstCommandLineWord(const std::string& s) {
   }
   return word;
 }
-
-std::string upperAscii(const std::string& text) {
-  std::string out = text;
-  for (char& c : out) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return out;
-}
-
-std::string toolFolderFromExePath(const std::string& exePath) { return upperAscii(plat::CFILEPATH(exePath)); }
 
 bool isUncFolder(const std::string& folder) { return folder.size() >= 2 && folder[0] == '\\' && folder[1] == '\\'; }
 

@@ -1,5 +1,7 @@
 // The decisions start-up makes from the command line and the program's own
 // path, kept apart from the Win32 calls so that they can be tested alone.
+// The tool's folder and the a..z upper-casing come from
+// dorvest/core/path_split.h (toolFolderOf, upperAsciiLetters).
 #pragma once
 
 #include <string>
@@ -13,15 +15,6 @@ namespace dorvest {
 // there is no word. A quoted word of blanks only stays blanks: the run treats
 // it as no argument.
 std::string firstCommandLineWord(const std::string& commandLine);
-
-// a..z raised to A..Z; every other byte kept (the argument and the tool's
-// folder are upper-cased before any code page is chosen).
-std::string upperAscii(const std::string& text);
-
-// The tool's folder from the program's full path: the text before the last
-// backslash, upper-cased; a path without a backslash gives its first two
-// characters.
-std::string toolFolderFromExePath(const std::string& exePath);
 
 // A folder that begins with two backslashes is a network path without a drive
 // letter: the tool refuses to run there.

@@ -1,5 +1,5 @@
-// Start-up decisions: the first command-line word, the tool's folder and the
-// refusal of a network path.
+// Start-up decisions: the first command-line word and the refusal of a
+// network path (the tool's folder is tested with path_split).
 #include "dorvest/startup_rules.h"
 
 #include <gtest/gtest.h>
@@ -29,15 +29,6 @@ TEST(FirstCommandLineWord, ByTable) {
   for (const Case& c : cases) {
     EXPECT_EQ(dorvest::firstCommandLineWord(c.commandLine), c.word) << c.commandLine;
   }
-}
-
-TEST(ToolFolder, UpperCasedBeforeTheLastBackslash) {
-  EXPECT_EQ(dorvest::toolFolderFromExePath("c:\\Qor\\bin\\dorvest.exe"), "C:\\QOR\\BIN");
-  EXPECT_EQ(dorvest::toolFolderFromExePath("C:\\dorvest.exe"), "C:");
-  EXPECT_EQ(dorvest::toolFolderFromExePath("\\\\server\\share\\qor\\dorvest.exe"), "\\\\SERVER\\SHARE\\QOR");
-  EXPECT_EQ(dorvest::toolFolderFromExePath("dorvest.exe"), "DO");
-  // Bytes outside a..z (a Windows-1250 "č" here) are left as they are.
-  EXPECT_EQ(dorvest::toolFolderFromExePath("d:\\ra\xE8un\\x.exe"), "D:\\RA\xE8UN");
 }
 
 TEST(UncRefusal, OnlyTwoLeadingBackslashes) {

@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "dorvest/core/layouts.h"
 #include "platform/base/bytes.h"
 #include "platform/base/error.h"
 #include "platform/os/file.h"
@@ -32,26 +33,8 @@ namespace {
 using namespace plat;
 using Clock = std::chrono::steady_clock;
 
-// The new plain partner layout.
-const Layout kNewLayout = {
-    {"BROJ", 'C', 5, 0},     {"NAZIV", 'C', 40, 0},    {"ADRESA", 'C', 40, 0},   {"GRAD", 'C', 40, 0},
-    {"ZIRO", 'C', 40, 0},    {"TEL", 'C', 40, 0},      {"UGOVOR", 'C', 40, 0},   {"OSOBA", 'C', 40, 0},
-    {"RABAT_A", 'N', 6, 2},  {"RABAT_M", 'N', 6, 2},   {"OPASKA", 'C', 40, 0},   {"FAX", 'C', 20, 0},
-    {"ROK_PL", 'N', 3, 0},   {"BR_CIJENA", 'C', 1, 0}, {"BR_P_CIJ", 'N', 1, 0},  {"BR_P_RAB", 'N', 1, 0},
-    {"BR_ST", 'N', 1, 0},    {"T_KAMATA", 'C', 1, 0},  {"S_KAMATA", 'N', 11, 4}, {"TIP", 'C', 1, 0},
-    {"OZNAKA", 'C', 10, 0},  {"IZNOS_1", 'N', 12, 2},  {"IZNOS_2", 'N', 12, 2},  {"IZNOS_3", 'N', 12, 2},
-    {"IZNOS_4", 'N', 12, 2}, {"KATALOG", 'C', 1, 0},   {"MAT_BR", 'C', 20, 0},   {"D_UPIS", 'C', 5, 0},
-    {"D_PROM", 'C', 5, 0},   {"REGIJA", 'C', 20, 0},   {"OSOBA1", 'C', 40, 0},   {"OSOBA2", 'C', 40, 0},
-    {"ETIKETA", 'C', 1, 0},  {"OPIS", 'M', 10, 0},     {"VIDLJIVO", 'C', 1, 0},  {"ZEMLJA", 'C', 20, 0},
-    {"P_CJENIK", 'C', 1, 0}, {"B_CJENIK", 'C', 5, 0},  {"KOMERC", 'C', 30, 0},   {"POST_BR", 'C', 10, 0},
-    {"E_MAIL", 'C', 30, 0},  {"INTERNET", 'C', 30, 0}, {"ZABRANA", 'C', 1, 0},   {"PLACANJE", 'C', 30, 0},
-    {"POPUST", 'N', 6, 2},   {"RABAT_GR", 'C', 1, 0},  {"MAX_RABAT", 'N', 5, 2}, {"MAX_POPUST", 'N', 5, 2},
-    {"TIP_1", 'C', 1, 0},    {"TIP_2", 'C', 1, 0},     {"O_PROM", 'C', 2, 0},    {"MP_CIJENA", 'C', 1, 0},
-    {"NAZIV1", 'C', 40, 0},  {"GRUPA", 'C', 10, 0},    {"POR_BR", 'C', 13, 0},   {"VAN_BR", 'C', 20, 0},
-    {"KVART", 'C', 20, 0},   {"DOSTAVA", 'C', 10, 0},  {"DUZINA", 'N', 10, 0},   {"ZIRO2", 'C', 40, 0},
-    {"ZIRO3", 'C', 40, 0},   {"OSOBA3", 'C', 40, 0},   {"OSOBA4", 'C', 40, 0},   {"OSOBA5", 'C', 40, 0},
-    {"IZNOS_5", 'N', 12, 2}, {"IZNOS_6", 'N', 12, 2},  {"MOB", 'C', 40, 0},      {"GR_RABAT", 'N', 3, 0},
-};
+// The new plain partner layout, as the migration creates it.
+const Layout& kNewLayout = dorvest::partnerLayout(false);
 
 // A plausible old layout: the first 52 new fields, some character fields
 // narrower than they became, numbers as they were.

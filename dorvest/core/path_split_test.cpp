@@ -42,10 +42,20 @@ TEST(PathSplit, MemoPathKeepsTheReceivedLetters) {
 }
 
 TEST(PathSplit, ToolFolder) {
-  EXPECT_EQ(toolFolderOf("c:\\alat\\dorvest.exe"), "C:\\ALAT");
-  EXPECT_EQ(toolFolderOf("C:\\dorvest.exe"), "C:");
-  EXPECT_EQ(toolFolderOf("c:dorvest.exe"), "C:");
-  EXPECT_EQ(toolFolderOf("\\\\server\\share\\dorvest.exe"), "\\\\SERVER\\SHARE");
+  const struct {
+    const char* exePath;
+    const char* folder;
+  } cases[] = {
+      {"c:\\alat\\dorvest.exe", "C:\\ALAT"},
+      {"C:\\dorvest.exe", "C:"},
+      {"c:dorvest.exe", "C:"},
+      {"\\\\server\\share\\dorvest.exe", "\\\\SERVER\\SHARE"},
+      {"c:\\Qor\\bin\\dorvest.exe", "C:\\QOR\\BIN"},
+      {"\\\\server\\share\\qor\\dorvest.exe", "\\\\SERVER\\SHARE\\QOR"},
+      {"dorvest.exe", "DO"},
+      {"d:\\ra\xE8un\\x.exe", "D:\\RA\xE8UN"},  // bytes outside a..z (a Windows-1250 "č") stay
+  };
+  for (const auto& c : cases) EXPECT_EQ(toolFolderOf(c.exePath), c.folder) << c.exePath;
 }
 
 TEST(PathSplit, BackupTargetAndItsFolders) {

@@ -1,11 +1,9 @@
 #include "platform/table/dbt.h"
 
 #include <cstring>
-#include <vector>
 
-#include "platform/base/bytes.h"
 #include "platform/base/error.h"
-#include "platform/table/buffered_file.h"
+#include "platform/table/append_only_memo.h"
 
 namespace plat {
 
@@ -13,17 +11,9 @@ namespace {
 
 constexpr std::uint8_t kEndOfText = 0x1A;
 
-class DbtMemo final : public MemoFile {
+class DbtMemo final : public AppendOnlyMemo {
  public:
-  explicit DbtMemo(File file) : file_(std::move(file)) {
-    if (file_.size() < kDbtBlockSize)
-      raiseCorrupt(path(), file_.size(), "memo file is shorter than its 512-byte header", "open memo file");
-    std::uint8_t head[4];
-    file_.read(0, head, sizeof head);
-    nextBlock_ = getLe32(head, 0);
-  }
-
-  const std::string& path() const override { return file_.path(); }
+  explicit DbtMemo(File file) : AppendOnlyMemo(std::move(file), ByteOrder::Little, kDbtBlockSize) {}
 
   // Reads up to the first 1A. Texts written by the dBASE III form end in 1A 1A;
   // stopping at the first one gives the same text and never runs into the next
@@ -59,52 +49,12 @@ class DbtMemo final : public MemoFile {
     if (std::memchr(text.data(), kEndOfText, text.size()))
       raise(ErrorKind::InvalidArgument, "the memo text holds the byte 1A, which ends a text in this memo form",
             "write memo", path());
-    checkNextBlock();
-    std::uint64_t blocks = (text.size() + 2 + kDbtBlockSize - 1) / kDbtBlockSize;
-    if (nextBlock_ + blocks > 0xFFFFFFFFull)
-      raise(ErrorKind::IOError, "the memo file has no block numbers left", "write memo", path());
-    std::uint32_t first = nextBlock_;
-    std::uint8_t* out = file_.reserveTail(static_cast<std::uint64_t>(first) * kDbtBlockSize,
-                                          static_cast<std::size_t>(blocks * kDbtBlockSize));
+    std::uint32_t first = 0;
+    std::uint8_t* out = appendBlocks(text.size() + 2, first);
     std::memcpy(out, text.data(), text.size());
     out[text.size()] = out[text.size() + 1] = kEndOfText;
-    nextBlock_ = static_cast<std::uint32_t>(nextBlock_ + blocks);
-    headerDirty_ = true;
     return first;
   }
-
-  void flush() override {
-    file_.flush();
-    if (!headerDirty_) return;
-    std::uint8_t head[4];
-    putLe32(head, 0, nextBlock_);
-    file_.writeNow(0, head, sizeof head);
-    headerDirty_ = false;
-  }
-
-  void close() override {
-    flush();
-    file_.close();
-  }
-
- private:
-  // Before the first append: the next block must lie after every byte of the
-  // file, or the append would overwrite texts that records may still reference.
-  void checkNextBlock() {
-    if (nextChecked_) return;
-    std::uint64_t at = static_cast<std::uint64_t>(nextBlock_) * kDbtBlockSize;
-    if (nextBlock_ == 0 || at < file_.diskSize())
-      raiseCorrupt(path(), 0,
-                   "next available block " + std::to_string(nextBlock_) + " lies inside the memo data (file of " +
-                       std::to_string(file_.diskSize()) + " bytes)",
-                   "write memo");
-    nextChecked_ = true;
-  }
-
-  BufferedFile file_;
-  std::uint32_t nextBlock_ = 0;
-  bool nextChecked_ = false;
-  bool headerDirty_ = false;
 };
 
 }  // namespace

@@ -66,7 +66,15 @@ class MainWindow:
         self.wine, self.proc, self.folder, self.handle = wine, proc, folder, handle
 
     def dump(self):
-        return self.wine.dump(self.handle)
+        d = self.wine.dump(self.handle)
+        if not d.window or not d.find(cls="SysListView32"):
+            # Seen once under load: a dump without the grid. Ask again
+            # before judging the window.
+            d = self.wine.dump(self.handle)
+        if not d.window or not d.find(cls="SysListView32"):
+            raise AssertionError(f"main window dump without its grid: {d.window} {d.controls}; "
+                                 f"process ended: {self.proc.poll()}; windows: {self.wine.list_windows()}")
+        return d
 
     def grid(self, d=None):
         return (d or self.dump()).control(cls="SysListView32")

@@ -3,8 +3,9 @@ text it shows for a table, the modal window, the table held while it is shown,
 and a table that another process holds."""
 
 import os
+import random
 import shutil
-import tempfile
+import string
 
 import sidecommon
 from sidecommon import log_texts, wait_for, windriver
@@ -24,23 +25,31 @@ EXPECTED = ("aDBF:= {}\r\n"
             'DBCREATE("baza", aDbf)\r\n')
 EMPTY = 'aDBF:= {}\r\nDBCREATE("baza", aDbf)\r\n'
 
-# Keys for the characters of a path typed into the dialog (US layout).
-_KEYS = {"\\": ("220",), ":": ("186", "--shift"), ".": ("190",), "-": ("189",), "_": ("189", "--shift")}
+# Keys for the characters of a path typed into the dialog (US layout). None
+# needs Shift: when the dialog cannot be brought to the front, windriver posts
+# the keys, and posted keys carry no modifier.
+_KEYS = {"\\": "220", ".": "190"}
 
 
 class StructureViewer(sidecommon.SideTestCase):
     session_name = "side-structure"
 
     def new_folder(self):
-        # Short, so that typing the table's path into the dialog stays quick.
-        folder = tempfile.mkdtemp(prefix="s", dir="/tmp")
+        # Short and of letters and digits only, so that its path is quick to type.
+        while True:
+            folder = "/tmp/s" + "".join(random.choice(string.ascii_lowercase + string.digits) for _ in range(8))
+            try:
+                os.mkdir(folder)
+                break
+            except FileExistsError:
+                pass
         self.addCleanup(shutil.rmtree, folder, True)
         return folder
 
     def type_text(self, window, text):
         for ch in text:
             # A digit alone would be read as a virtual-key number: give its key code.
-            self.wine.key(window, *(_KEYS[ch] if ch in _KEYS else (str(ord(ch)),) if ch.isdigit() else (ch,)))
+            self.wine.key(window, _KEYS[ch] if ch in _KEYS else str(ord(ch)) if ch.isdigit() else ch)
 
     def open_viewer(self, tool, path):
         self.wine.key(tool.handle, "F6")
@@ -48,21 +57,23 @@ class StructureViewer(sidecommon.SideTestCase):
         # The dialog lists the current folder once it is ready for typing.
         wait_for("the dialog's file list",
                  lambda: [c for c in self.wine.dump(dialog).find(cls="SysListView32") if c["items"] > 0], 20)
-        typed = windriver.windows_path(path)
+        # The path from the root of the current drive: no drive letter, no colon.
+        typed = windriver.windows_path(path)[2:]
 
-        def name_box_holds_path():
-            return [c for c in self.wine.dump(dialog).find(cls="Edit") if c["text"].lower() == typed.lower()]
+        def name_box():
+            boxes = [c for c in self.wine.dump(dialog).find(cls="Edit") if c["visible"]]
+            return boxes[0]["text"] if len(boxes) == 1 else None
 
         for _ in range(3):
             self.type_text(dialog, typed)
             try:
-                wait_for("the path in the dialog's name box", name_box_holds_path, 5)
+                wait_for("the path in the dialog's name box", lambda: (name_box() or "").lower() == typed.lower(), 10)
                 break
             except AssertionError:
                 # A key lost on the way: empty the box and type the path again.
-                self.wine.key(dialog, "Home")
-                self.wine.key(dialog, "End", "--shift")
-                self.wine.key(dialog, "Delete")
+                self.wine.key(dialog, "End")
+                for _ in range(len(name_box() or "")):
+                    self.wine.key(dialog, "Backspace")
         else:
             self.fail("the dialog did not take the path " + typed)
         self.wine.key(dialog, "Return")
