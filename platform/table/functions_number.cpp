@@ -44,17 +44,7 @@ std::string str(Args a, const char* function) {
 // the front (STRZERO(-5,4) = "-005").
 std::string strZero(Args a) {
   std::string s = str(a, "STRZERO");
-  bool negative = false;
-  for (char& c : s) {
-    if (c == ' ')
-      c = '0';
-    else if (c == '-') {
-      c = '0';
-      negative = true;
-      break;
-    } else
-      break;
-  }
+  bool negative = zeroFillSign(s);
   if (negative && !s.empty()) s[0] = '-';
   return s;
 }

@@ -74,17 +74,7 @@ NtxKeyFormat ntxKeyFormatOf(const Value& v, const std::string& file, const std::
 std::string ntxNumericKey(double value, int size, int decimals) {
   std::string t = strNumber(value, size, decimals);
   t.resize(static_cast<std::size_t>(size), ' ');
-  bool negative = false;
-  for (char& c : t) {
-    if (c == ' ')
-      c = '0';
-    else if (c == '-') {
-      c = '0';
-      negative = true;
-      break;
-    } else
-      break;
-  }
+  bool negative = zeroFillSign(t);
   if (negative)
     for (char& c : t)
       if (c >= '0' && c <= '9') c = static_cast<char>(0x2C - (c - '0'));

@@ -203,4 +203,18 @@ double valNumber(const char* text, std::size_t length, int* decimals) {
   return negative ? -v : v;
 }
 
+bool zeroFillSign(std::string& text) {
+  for (char& c : text) {
+    if (c == ' ') {
+      c = '0';
+    } else if (c == '-') {
+      c = '0';
+      return true;
+    } else {
+      break;
+    }
+  }
+  return false;
+}
+
 }  // namespace plat

@@ -26,4 +26,9 @@ bool putFieldNumber(double value, int len, int dec, char* out);
 double valNumber(const std::string& text, int* decimals = nullptr);
 double valNumber(const char* text, std::size_t length, int* decimals = nullptr);
 
+// The zero fill that STRZERO() and numeric NTX keys share: each blank before
+// the number becomes '0', and so does a minus sign before its digits. Returns
+// whether the number was negative.
+bool zeroFillSign(std::string& text);
+
 }  // namespace plat

@@ -163,7 +163,7 @@ void DBUSEAREA(bool newArea, const std::string& driver, const std::string& file,
   e.netErr = false;
   closeArea(area());
   std::string d = areaKey(driver);
-  if (!d.empty() && d != "DBF" && d != "DBFNTX")
+  if (!d.empty() && d != "DBF")
     raise(ErrorKind::Unsupported, "unknown table driver \"" + driver + "\"", "DBUSEAREA", file);
   DbfOpenOptions options;
   options.shared = shared;
