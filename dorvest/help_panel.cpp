@@ -1,7 +1,6 @@
 #include "dorvest/help_panel.h"
 
 #include <string>
-#include <vector>
 
 #include "dorvest/busy_state.h"
 #include "dorvest/core/cp1250.h"

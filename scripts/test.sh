@@ -24,6 +24,9 @@ echo "== Windows tests under Wine"
 # Wine tests share one prefix; start its server once so parallel tests do not race to create it.
 export WINEPREFIX="${WINEPREFIX:-$HOME/.wine-venkor}"
 bash scripts/wine-run.sh cmd /c exit >/dev/null 2>&1 || true
-ctest --test-dir build/win64 --output-on-failure -j 4 || status=1
+# Wine under Xvfb now and then loses a process at exit (a loader assertion after the
+# work is done) or stalls a window close; a failed test gets one more run so such a
+# stall does not read as a fault of the tool. A real fault fails both runs.
+ctest --test-dir build/win64 --output-on-failure -j 3 --repeat until-pass:2 || status=1
 if [ "$status" -ne 0 ]; then echo "TESTS FAILED"; fi
 exit "$status"

@@ -123,18 +123,24 @@ class SideTestCase(unittest.TestCase):
         return folder
 
     def start_tool(self, folder, *args, exe=None):
-        proc = self.wine.start(exe or EXE, *args, cwd=folder)
-        self.addCleanup(self._end, proc)
+        errors = tempfile.TemporaryFile()
+        proc = self.wine.start(exe or EXE, *args, cwd=folder, stderr=errors)
+        self.addCleanup(self._end, proc, errors)
         # The search notice closes itself after five seconds; OK ends it sooner.
         self.wine.drive("answer-box", "Program", "OK", 20000, timeout_ms=20000, check=False)
         handle = self.wine.wait_window(MAIN_TITLE, 60000)
         return MainWindow(self.wine, proc, folder, handle)
 
     @staticmethod
-    def _end(proc):
+    def _end(proc, errors):
         if proc.poll() is None:
             proc.kill()
             proc.wait(10)
+        elif proc.returncode != 0:
+            # An end the test did not bring about shows here, with the reason.
+            errors.seek(0)
+            print(f"\nthe tool ended with exit code {proc.returncode}:", errors.read().decode("cp1250", "replace"))
+        errors.close()
 
     def run_check(self, tool, answer=True):
         """Clicks "Provjeri baze" and waits for the closing "Gotovo"; returns the

@@ -47,9 +47,12 @@ class StructureViewer(sidecommon.SideTestCase):
         return folder
 
     def type_text(self, window, text):
+        # The name box is read back afterwards, so a key command that failed is
+        # seen there; its exit code alone is not judged.
         for ch in text:
             # A digit alone would be read as a virtual-key number: give its key code.
-            self.wine.key(window, _KEYS[ch] if ch in _KEYS else str(ord(ch)) if ch.isdigit() else ch)
+            key = _KEYS[ch] if ch in _KEYS else str(ord(ch)) if ch.isdigit() else ch
+            self.wine.drive("key", window, key, check=False)
 
     def open_viewer(self, tool, path):
         self.wine.key(tool.handle, "F6")
@@ -71,9 +74,9 @@ class StructureViewer(sidecommon.SideTestCase):
                 break
             except AssertionError:
                 # A key lost on the way: empty the box and type the path again.
-                self.wine.key(dialog, "End")
+                self.wine.drive("key", dialog, "End", check=False)
                 for _ in range(len(name_box() or "")):
-                    self.wine.key(dialog, "Backspace")
+                    self.wine.drive("key", dialog, "Backspace", check=False)
         else:
             self.fail("the dialog did not take the path " + typed)
         self.wine.key(dialog, "Return")
