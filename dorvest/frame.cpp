@@ -5,9 +5,11 @@
 #include "dorvest/core/path_split.h"
 #include "dorvest/log.h"
 #include "dorvest/open.h"
+#include "dorvest/pending_work.h"
 #include "platform/base/error.h"
 #include "platform/os/directory.h"
 #include "platform/os/files.h"
+#include "platform/table/dbf.h"
 #include "platform/table/workareas.h"
 #include "platform/ui/toolkit.h"
 
@@ -29,58 +31,50 @@ bool hasNameFieldFault(const plat::Layout& old) {
   return old.size() >= 49 && old[48].name == "TIP_1" && old[48].len == 40;
 }
 
-bool renamed(const std::string& from, const std::string& to) { return plat::FRENAME(from, to) == 0; }
-
-struct Moved {
-  bool table = false;
-  bool memo = false;         // the table's memo file now lies under the memo working copy
-  bool foreignMemo = false;  // the working copy's memo name holds a file not its own
-};
-
-// Step 4 of the frame with the rules of invariants 2, 5 and 6.
-Moved moveToWorkingCopy(const std::string& path, const std::string& folder, const KindSpec& kind) {
-  Moved moved;
+// The names a rename to the working copy would have met (invariant 5). True
+// when the table may be migrated; otherwise the log says what stood in the way.
+bool workingCopyNamesFree(const std::string& path, const std::string& folder, const KindSpec& kind) {
   const std::string workingCopy = inFolder(folder, kind.workingCopy);
-  if (!renamed(path, workingCopy)) {
+  if (anyFileAt(workingCopy)) {
     logLine(renameFailureText(path, workingCopy));
-    return moved;
+    return false;
   }
-  moved.table = true;
-  if (kind.memoRule == MemoRule::None) return moved;
-
+  if (kind.memoRule != MemoRule::Moves) return true;
+  // A table without a memo file has none to move, and a stale OLD_KD.DBT is
+  // then no one's memo file: it is left where it is.
   const std::string memo = memoPathOf(path, "DBT");
   const std::string memoCopy = inFolder(folder, kind.memoWorkingCopy);
-  const bool hasMemo = anyFileAt(memo);
-  if (hasMemo) moved.memo = renamed(memo, memoCopy);
-  if (moved.memo) return moved;
-  const bool memoCopyTaken = anyFileAt(memoCopy);
-  if (!hasMemo && !memoCopyTaken) return moved;  // no memo file to move, none in the way
-
-  // A chart of accounts goes on when the memo working copy's name is taken
-  // (by an earlier chart of accounts of the folder, or an earlier run): its
-  // own memo file keeps its name, and no memo text is carried.
-  if (kind.memoRule == MemoRule::SetAside && memoCopyTaken) {
-    moved.foreignMemo = true;
-    return moved;
+  if (anyFileAt(memo) && anyFileAt(memoCopy)) {
+    logLine(renameFailureText(memo, memoCopy));
+    return false;
   }
-  // Otherwise the working copy would open a memo file that is not its own, or
-  // none: put the table back under its own name and leave it alone.
-  logLine(renameFailureText(hasMemo ? memo : path, memoCopy));
-  if (!renamed(workingCopy, path)) logLine(renameFailureText(workingCopy, path));
-  moved.table = false;
-  return moved;
+  return true;
 }
 
-void carryPositional(const std::string& path, const std::string& workingCopy, const KindSpec& kind) {
+// What follows the switch for the old memo file (invariant 3).
+PendingWork oldMemoWork(const std::string& path, const std::string& folder, const KindSpec& kind) {
+  PendingWork work;
+  const std::string memo = memoPathOf(path, "DBT");
+  if (kind.memoRule == MemoRule::None || !anyFileAt(memo)) return work;
+  if (kind.memoRule == MemoRule::Moves) {
+    work.memoToErase = memo;
+  } else {
+    work.memoToSetAside = memo;
+    work.memoAsideName = inFolder(folder, kind.memoWorkingCopy);
+  }
+  return work;
+}
+
+void carryPositional(const std::string& oldTable, const std::string& newTable, const KindSpec& kind) {
   plat::DBSELECTAREA("1");
   plat::DBCLOSEAREA();
   plat::DBSELECTAREA("1");
-  openOrFail(workingCopy);
+  openOrFail(oldTable);
   const bool repair = kind.nameFieldRepair && hasNameFieldFault(plat::DBSTRUCT());
   plat::DBSELECTAREA("2");
   plat::DBCLOSEAREA();
   plat::DBSELECTAREA("2");
-  openOrFail(path);
+  openOrFail(newTable);
   const int naziv1 = repair ? plat::FIELDPOS("NAZIV1") : 0;
   const int tip1 = repair ? plat::FIELDPOS("TIP_1") : 0;
 
@@ -105,25 +99,22 @@ void carryPositional(const std::string& path, const std::string& workingCopy, co
   }
 }
 
-void carryPerFieldByName(const std::string& path, const std::string& workingCopy, const KindSpec& kind,
-                         bool skipMemoFields) {
+void carryPerFieldByName(const std::string& oldTable, const std::string& newTable, const KindSpec& kind) {
   plat::DBSELECTAREA("1");
   plat::DBCLOSEAREA();
   plat::DBSELECTAREA("1");
-  openOrFail(workingCopy);
+  openOrFail(oldTable);
   const plat::Layout old = plat::DBSTRUCT();
   const bool repair = kind.nameFieldRepair && hasNameFieldFault(old);
   plat::DBSELECTAREA("2");
   plat::DBCLOSEAREA();
   plat::DBSELECTAREA("2");
-  openOrFail(path);
+  openOrFail(newTable);
   // Where each old field goes in the new table, 0 for nowhere: names compared
   // without regard to letter case, found once rather than per record.
   std::vector<int> target(old.size(), 0);
-  for (std::size_t i = 0; i < old.size(); ++i) {
-    if (skipMemoFields && old[i].type == 'M') continue;
+  for (std::size_t i = 0; i < old.size(); ++i)
     target[i] = (repair && i == 48) ? plat::FIELDPOS("NAZIV1") : plat::FIELDPOS(old[i].name);
-  }
 
   plat::DBSELECTAREA("1");
   plat::DBGOTOP();
@@ -144,20 +135,14 @@ void carryPerFieldByName(const std::string& path, const std::string& workingCopy
   }
 }
 
-void carryAppendByName(const std::string& path, const std::string& folder, const std::string& workingCopy,
-                       const KindSpec& kind) {
-  if (kind.reopenName != nullptr) {
-    plat::DBSELECTAREA("1");
-    openOrFail(inFolder(folder, kind.reopenName));
-  } else {
-    plat::DBSELECTAREA("1");
-    plat::DBCLOSEAREA();
-    plat::DBSELECTAREA("2");
-    plat::DBCLOSEAREA();
-    plat::DBSELECTAREA("2");
-    openOrFail(path);
-  }
-  plat::__DBAPP(workingCopy);
+void carryAppendByName(const std::string& oldTable, const std::string& newTable, const KindSpec& kind) {
+  plat::DBSELECTAREA("1");
+  plat::DBCLOSEAREA();
+  plat::DBSELECTAREA("2");
+  plat::DBCLOSEAREA();
+  plat::DBSELECTAREA(kind.newTableArea);
+  openOrFail(newTable);
+  plat::__DBAPP(oldTable);
 }
 
 void correctEveryRecord(const KindSpec& kind) {
@@ -167,6 +152,28 @@ void correctEveryRecord(const KindSpec& kind) {
     kind.correctRecord();
     plat::DBSKIP(1);
   }
+}
+
+// Steps 6 to 10: the new table and the files built with it, staged.
+void buildNewTable(const std::string& path, const std::string& folder, const KindSpec& kind, StagedFiles& staged,
+                   const std::string& newTable) {
+  plat::DBCREATE(newTable, *kind.layout);
+  switch (kind.method) {
+    case CarryMethod::Positional:
+      carryPositional(path, newTable, kind);
+      break;
+    case CarryMethod::PerFieldByName:
+      carryPerFieldByName(path, newTable, kind);
+      break;
+    case CarryMethod::AppendByName:
+      carryAppendByName(path, newTable, kind);
+      break;
+  }
+  if (kind.correctRecord) correctEveryRecord(kind);
+  plat::DBSELECTAREA(kind.newTableArea);
+  logLine(kind.countText + std::to_string(plat::RECCOUNT()));
+  if (kind.afterCount) kind.afterCount(folder, staged);
+  plat::DBCLOSEALL();
 }
 
 }  // namespace
@@ -208,49 +215,44 @@ MigrationOutcome runMigrationFrame(const std::string& path, const KindSpec& kind
     plat::ui::MSGBOX(cp1250("Ne mogu pronaći bazu") + "\r\n" + path, std::string());
     return MigrationOutcome::TableMissing;
   }
-  // 2. The run left the table open in area "1"; the rename needs it closed.
+  // 2. The run left the table open in area "1"; it is read anew below.
   plat::DBCLOSEALL();
 
-  // 3. The path split.
+  // 3. The path split; 4. and 5. what an interrupted run may have left.
   const std::string folder = noteTablePath(path);
-  const std::string workingCopy = inFolder(folder, kind.workingCopy);
+  if (!workingCopyNamesFree(path, folder, kind)) return MigrationOutcome::NotMoved;
 
-  // 4. and 5. Nothing is created unless the table lies in its working copy.
-  const Moved moved = moveToWorkingCopy(path, folder, kind);
-  if (!moved.table) return MigrationOutcome::NotMoved;
-
-  // 6. The new layout at the path as received.
-  plat::DBCREATE(path, *kind.layout);
-
-  // 7. Carrying.
-  if (moved.foreignMemo) {
-    carryPerFieldByName(path, workingCopy, kind, /*skipMemoFields=*/true);
-  } else {
-    switch (kind.method) {
-      case CarryMethod::Positional:
-        carryPositional(path, workingCopy, kind);
-        break;
-      case CarryMethod::PerFieldByName:
-        carryPerFieldByName(path, workingCopy, kind, /*skipMemoFields=*/false);
-        break;
-      case CarryMethod::AppendByName:
-        carryAppendByName(path, folder, workingCopy, kind);
-        break;
+  // The new memo file and the files the kind builds take their names before
+  // the table, which goes last: the commit point (invariants 1 and 2).
+  StagedFiles memoStage, tableStage;
+  StagedFiles staged;
+  const std::string newTable = tableStage.stage(path);
+  memoStage.stage(plat::DbfTable::memoPathFor(path, "fpt"));
+  try {
+    buildNewTable(path, folder, kind, staged, newTable);
+  } catch (...) {
+    // Invariant 4: nothing staged may outlive the failure.
+    try {
+      plat::DBCLOSEALL();
+    } catch (const plat::RuntimeError&) {
+      // The first error is the one the operator must see.
     }
+    memoStage.discard();
+    staged.discard();
+    tableStage.discard();
+    throw;
   }
+  const PendingWork work = [&] {
+    PendingWork w = oldMemoWork(path, folder, kind);
+    w.partnerGroups = kind.partnerGroups && !anyFileAt(inFolder(folder, "KGRUPA.DBF"));
+    return w;
+  }();
+  writePendingWork(path, work);
+  memoStage.commit();
+  staged.commit();
+  tableStage.commit();
 
-  // 8. Corrections on the new table.
-  if (kind.correctRecord) correctEveryRecord(kind);
-
-  // 9. and 10. The count, then what the kind builds on the filled table.
-  plat::DBSELECTAREA(kind.newTableArea);
-  logLine(kind.countText + std::to_string(plat::RECCOUNT()));
-  if (kind.afterCount) kind.afterCount(folder);
-
-  // 11. and 12. Only now may the working copy go.
-  plat::DBCLOSEALL();
-  plat::FERASE(workingCopy);
-  if (moved.memo && kind.memoRule == MemoRule::Moves) plat::FERASE(inFolder(folder, kind.memoWorkingCopy));
+  finishOldMemo(work);
   return MigrationOutcome::Migrated;
 }
 

@@ -1,33 +1,32 @@
 // The migration frame: the one pattern every table migration follows, and the
 // three ways it carries records from the old table to the new layout.
 //
-// Invariants (which copy of the old records exists at each step):
-//   1. Before the frame starts, the run has copied the table into the backup
-//      tree (or the operator chose to go on without one).
-//   2. The new layout is created at the table's path only after the table
-//      itself lies under its working-copy name, with its memo file where the
-//      kind needs it there. A rename that fails leaves the table under its own
-//      name and nothing is created: the table stays exactly as it was.
-//   3. Records are carried from the working copy; it is never written.
-//   4. The working copy is erased only after every record is carried, the
-//      corrections are made and every work area is closed. Any error before
-//      that ends the program with the working copy beside the (partly filled)
-//      new table.
-//   5. A memo working copy is erased only when this migration moved the
-//      table's memo file there; "OLD_KON.DBT" is never erased.
-//   6. A working copy never reads memo texts from a memo file that is not its
-//      table's own: when the table's memo file could not follow it, memo
-//      fields are not carried at all.
-//
-// File states of one migration, in the table's folder:
-//   old table (+ memo) -> working copy (+ memo working copy), nothing at the
-//   path -> working copy beside the new empty table -> working copy beside the
-//   filled and corrected table -> new table alone.
+// Invariants (what lies at the table's path at every instant):
+//   1. The path holds the complete old table with its memo file until one
+//      replacing move puts the complete new table there; nothing in between.
+//      The new table is built under a temporary name beside it (staged_files.h)
+//      and carried from the old table under its own name, which is never
+//      written.
+//   2. Before that move: the new memo file and the index files built with the
+//      table take their names first (beside the old table they are harmless,
+//      and a later run rebuilds them with the table), and the pending-work note
+//      (pending_work.h) is written, so that a run that stops after the move is
+//      finished by the next one.
+//   3. After it: the old memo file is erased (partners) or set aside as
+//      OLD_KON.DBT when that name is free (charts of accounts).
+//   4. A failure before the move (a value that does not fit, a damaged memo
+//      block, a full disk) leaves the old table exactly as it was and removes
+//      what was staged; the error goes on to the error handler.
+//   5. A working-copy name already taken (left by an interrupted run of an
+//      earlier version) leaves the table alone, as a failed rename did: for
+//      partners also when the table has a memo file and OLD_KD.DBT is taken.
+//   6. Memo texts come only from the table's own memo file.
 #pragma once
 
 #include <functional>
 #include <string>
 
+#include "dorvest/staged_files.h"
 #include "platform/base/value.h"
 #include "platform/table/field.h"
 
@@ -45,35 +44,40 @@ enum class CarryMethod {
 };
 
 enum class MemoRule {
-  None,      // the kind has no memo file to move
-  Moves,     // partners: the memo file must follow the table; erased at the end
-  SetAside,  // charts of accounts: moved when it can be, never erased
+  None,      // the kind has no memo file
+  Moves,     // partners: the old memo file goes with the old table
+  SetAside,  // charts of accounts: kept as OLD_KON.DBT when that name is free
 };
 
 // One kind of migration, as data.
 struct KindSpec {
+  // Names an interrupted run of an earlier version may have left; a table is
+  // not migrated while they are taken (invariant 5).
   const char* workingCopy = "";           // "OLD_STAN.DBF"
   const char* memoWorkingCopy = nullptr;  // "OLD_KD.DBT", "OLD_KON.DBT"; nullptr when none
   MemoRule memoRule = MemoRule::None;
   const plat::Layout* layout = nullptr;
   CarryMethod method = CarryMethod::AppendByName;
   // The new table's work area while records are carried: "1" for workstations
-  // and printers (which open it as folder + reopenName), "2" for the others.
+  // and printers, "2" for the others.
   const char* newTableArea = "2";
-  const char* reopenName = nullptr;  // "STANICA.DBF"; nullptr: the path as received
   const char* countText = "Kopirano zapisa:";
   // Partners: old field 49 named TIP_1 and 40 wide goes into NAZIV1.
   bool nameFieldRepair = false;
   // Applied to every record of the new table after carrying (workstations, printers).
   std::function<void()> correctRecord;
-  // Run after the count line with the new table's area current (partner indexes).
-  std::function<void(const std::string& folder)> afterCount;
+  // Run after the count line with the new table's area current (partner
+  // indexes): builds its files under names staged beside their final ones.
+  std::function<void(const std::string& folder, StagedFiles& staged)> afterCount;
+  // The plain partners: the partner-group table follows (the run makes it).
+  bool partnerGroups = false;
 };
 
 enum class MigrationOutcome {
-  Migrated,      // the path holds the new layout with every live record
+  Migrated,      // the path holds the new layout with every live record; the
+                 // pending-work note beside it waits for the run's last steps
   TableMissing,  // no ordinary file at the path: the operator was told, nothing changed
-  NotMoved,      // the table could not be moved to its working copy: left as it was
+  NotMoved,      // a working-copy name is taken: the table was left as it was
 };
 
 MigrationOutcome runMigrationFrame(const std::string& path, const KindSpec& kind);

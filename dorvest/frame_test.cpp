@@ -14,6 +14,7 @@
 #include "dorvest/old_tables_test_support.h"
 #include "dorvest/open.h"
 #include "platform/base/error.h"
+#include "platform/os/directory.h"
 #include "platform/os/program.h"
 
 namespace dorvest {
@@ -95,8 +96,9 @@ TEST_F(Frame, PartnerMemoThatCannotFollowPutsTheTableBack) {
       << dir.log();
 }
 
-// A partner table without any memo file: nothing to move, nothing in the way.
-TEST_F(Frame, PartnerWithoutMemoFileMigrates) {
+// A partner table without any memo file has none to move: a stale OLD_KD.DBT
+// is no one's memo file, stays as it is, and nothing is logged about it.
+TEST_F(Frame, PartnerWithoutMemoFileMigratesBesideAStaleMemoWorkingCopy) {
   plat::Layout old(partnerLayout(false).begin(), partnerLayout(false).begin() + 52);
   old[33] = {"OPIS", 'C', 10, 0};
   const std::string path = dir / "KD.DBF";
@@ -107,12 +109,19 @@ TEST_F(Frame, PartnerWithoutMemoFileMigrates) {
   EXPECT_EQ(NAPRAVIKD(path), MigrationOutcome::Migrated);
   EXPECT_EQ(readRawTable(path).recCount, 1u);
   EXPECT_FALSE(fileExists(dir / "OLD_KD.DBT"));
+
+  writeOldTable(path, old, {r, r});
+  writeFileBytes(dir / "OLD_KD.DBT", "stale");
+  EXPECT_EQ(NAPRAVIKD(path), MigrationOutcome::Migrated);
+  EXPECT_EQ(readRawTable(path).recCount, 2u);
+  EXPECT_EQ(readFileBytes(dir / "OLD_KD.DBT"), "stale");
+  EXPECT_EQ(dir.log().find("Ne mogu preimenovati"), std::string::npos) << dir.log();
 }
 
 // Two charts of accounts in one folder: the first one's memo file becomes
-// OLD_KON.DBT; the second keeps its own, and its working copy never reads the
-// first one's texts.
-TEST_F(Frame, SecondChartOfAccountsTakesNoMemoTextFromTheFirst) {
+// OLD_KON.DBT; the second keeps its own. Each carries the texts of its own
+// memo file, never the first one's.
+TEST_F(Frame, EachChartOfAccountsCarriesOnlyItsOwnMemoTexts) {
   const plat::Layout old = oldAccountsWithMemo();
   writeOldTable(dir / "KONTO1.DBF", old, {account("1000", "prvi tekst")});
   writeOldTable(dir / "KONTO2.DBF", old, {account("2000", "drugi tekst"), account("2001", "")});
@@ -126,7 +135,8 @@ TEST_F(Frame, SecondChartOfAccountsTakesNoMemoTextFromTheFirst) {
   ASSERT_EQ(second.recCount, 2u);
   EXPECT_EQ(first.field(0, "NAZIV1"), padded("prvi tekst", 40));
   EXPECT_EQ(second.field(0, "BROJ"), padded("2000", 12));
-  EXPECT_EQ(second.field(0, "NAZIV1"), blanks(40));
+  EXPECT_EQ(second.field(0, "NAZIV1"), padded("drugi tekst", 40));
+  EXPECT_EQ(second.field(1, "NAZIV1"), blanks(40));
   EXPECT_EQ(second.field(1, "BROJ"), padded("2001", 12));
   EXPECT_EQ(readFileBytes(dir / "OLD_KON.DBT"), memo1);
   EXPECT_EQ(readFileBytes(dir / "KONTO2.DBT"), memo2);
@@ -144,14 +154,18 @@ TEST_F(Frame, ChartOfAccountsIgnoresAnOldKonDbtOfAnEarlierRun) {
   auto t = readRawTable(dir / "KONTO.DBF");
   ASSERT_EQ(t.recCount, 1u);
   EXPECT_EQ(t.field(0, "BROJ"), padded("3000", 12));
-  EXPECT_EQ(t.field(0, "NAZIV1"), blanks(40));
+  EXPECT_EQ(t.field(0, "NAZIV1"), padded("vlastiti", 40));
   EXPECT_EQ(readFileBytes(dir / "OLD_KON.DBT"), foreign);
   EXPECT_TRUE(fileExists(dir / "KONTO.DBT"));
 }
 
+bool anyTemporaryIn(const std::string& folder) {
+  return !plat::DIRECTORY(folder + "\\~TMP~*", "HS").empty();
+}
+
 // A number too wide for its new field is an error that ends the program; the
-// working copy keeps the old records beside the partly filled new table.
-TEST_F(Frame, ValueThatDoesNotFitKeepsTheWorkingCopy) {
+// old table stays at its path byte for byte, and nothing staged stays.
+TEST_F(Frame, ValueThatDoesNotFitLeavesTheOldTableWhole) {
   const plat::Layout old = {
       {"F1", 'C', 8, 0}, {"F2", 'C', 30, 0}, {"F3", 'N', 9, 2}, {"F4", 'C', 1, 0}, {"F5", 'C', 20, 0}};
   const std::string path = dir / "AGRUPA.DBF";
@@ -164,8 +178,47 @@ TEST_F(Frame, ValueThatDoesNotFitKeepsTheWorkingCopy) {
   EXPECT_THROW(NAPRAVIAGRUPA(path), plat::RuntimeError);
   plat::DBCLOSEALL();
 
-  EXPECT_EQ(readFileBytes(dir / "OLD_AGR.DBF"), before);
-  EXPECT_EQ(readRawTable(path).fields.size(), 12u);
+  EXPECT_EQ(readFileBytes(path), before);
+  EXPECT_FALSE(fileExists(dir / "OLD_AGR.DBF"));
+  EXPECT_FALSE(anyTemporaryIn(dir.path()));
+}
+
+// A memo reference beyond the end of the memo file: the error names the memo
+// file, and the partner table and its memo file stay as they were.
+TEST_F(Frame, DamagedMemoBlockLeavesThePartnerTableWhole) {
+  plat::Layout old(partnerLayout(false).begin(), partnerLayout(false).begin() + 52);
+  const std::string path = dir / "KD.DBF";
+  OldRecord first, second;
+  first.values.assign(52, "");
+  first.values[0] = "00001";
+  first.values[33] = "prvi";
+  second = first;
+  second.values[0] = "00002";
+  second.values[33] = "drugi";
+  writeOldTable(path, old, {first, second});
+  // Point the second record's memo field far past the memo file's end.
+  std::string table = readFileBytes(path);
+  const auto raw = readRawTable(path);
+  const std::size_t memoOffset = static_cast<std::size_t>(
+      raw.headerLen + raw.recordLen + raw.offsets[static_cast<std::size_t>(raw.index("OPIS"))]);
+  table.replace(memoOffset, 10, "      9999");
+  writeFileBytes(path, table);
+  const std::string memo = readFileBytes(dir / "KD.DBT");
+
+  try {
+    NAPRAVIKD(path);
+    ADD_FAILURE() << "the damaged memo block went unnoticed";
+  } catch (const plat::RuntimeError& e) {
+    EXPECT_NE(e.info().file.find("KD.DBT"), std::string::npos) << e.info().file;
+  }
+  plat::DBCLOSEALL();
+
+  EXPECT_EQ(readFileBytes(path), table);
+  EXPECT_EQ(readFileBytes(dir / "KD.DBT"), memo);
+  EXPECT_FALSE(fileExists(dir / "KD.FPT"));
+  EXPECT_FALSE(fileExists(dir / "KD_PB.NTX"));
+  EXPECT_FALSE(fileExists(dir / "OLD_KD.DBF"));
+  EXPECT_FALSE(anyTemporaryIn(dir.path()));
 }
 
 // Folders are upper-cased in a..z only: the bytes a code page would also

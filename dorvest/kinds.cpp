@@ -4,6 +4,7 @@
 #include "dorvest/core/path_split.h"
 #include "dorvest/core/printer_fix.h"
 #include "platform/base/error.h"
+#include "platform/table/ntx_index.h"
 #include "platform/table/workareas.h"
 
 namespace dorvest {
@@ -31,10 +32,11 @@ void correctPrinter() {
 }
 
 // The plain partner table gets its tax-number and foreign-number indexes,
-// built on the filled table, under the code page it was opened with.
-void buildPartnerIndexes(const std::string& folder) {
-  plat::DBCREATEINDEX(inFolder(folder, "KD_PB"), "POR_BR");
-  plat::DBCREATEINDEX(inFolder(folder, "KD_VB"), "VAN_BR");
+// built on the filled table, under the code page it was opened with; they
+// take their names with the table.
+void buildPartnerIndexes(const std::string& folder, StagedFiles& staged) {
+  plat::DBCREATEINDEX(staged.stage(plat::ntxFileName(inFolder(folder, "KD_PB"))), "POR_BR");
+  plat::DBCREATEINDEX(staged.stage(plat::ntxFileName(inFolder(folder, "KD_VB"))), "VAN_BR");
 }
 
 KindSpec makeKind(const char* workingCopy, const plat::Layout& layout, CarryMethod method) {
@@ -48,7 +50,6 @@ KindSpec makeKind(const char* workingCopy, const plat::Layout& layout, CarryMeth
 KindSpec workstations() {
   KindSpec k = makeKind("OLD_STAN.DBF", workstationLayout(), CarryMethod::AppendByName);
   k.newTableArea = "1";
-  k.reopenName = "STANICA.DBF";
   k.countText = "Kopirano zapisa ";
   k.correctRecord = correctWorkstation;
   return k;
@@ -57,7 +58,6 @@ KindSpec workstations() {
 KindSpec printers() {
   KindSpec k = makeKind("OLD_PRIN.DBF", printerLayout(), CarryMethod::AppendByName);
   k.newTableArea = "1";
-  k.reopenName = "PRINTER.DBF";
   k.countText = "Kopirano zapisa ";
   k.correctRecord = correctPrinter;
   return k;
@@ -69,7 +69,10 @@ KindSpec partners(bool withLogTail) {
   k.memoWorkingCopy = "OLD_KD.DBT";
   k.memoRule = MemoRule::Moves;
   k.nameFieldRepair = true;
-  if (!withLogTail) k.afterCount = buildPartnerIndexes;
+  if (!withLogTail) {
+    k.afterCount = buildPartnerIndexes;
+    k.partnerGroups = true;
+  }
   return k;
 }
 

@@ -1,17 +1,20 @@
 // The nine table migrations and the partner-group table. Each migration is the
 // one frame (frame.h) run with its kind's data:
 //
-//   migration            working copy   memo working copy     layout  carried by        new table  count text
-//   NAPRAVISTANICA       OLD_STAN.DBF   -                     17      append by name    "1"        "Kopirano
-//   zapisa " NAPRAVIPRINTER       OLD_PRIN.DBF   -                     65      append by name    "1"
-//   "Kopirano zapisa " NAPRAVIKD            OLD_KD.DBF     OLD_KD.DBT, erased    68      position "2"
-//   "Kopirano zapisa:" NAPRAVIKDLOG         OLD_KD.DBF     OLD_KD.DBT, erased    73      field by name "2"
-//   "Kopirano zapisa:" NAPRAVIJEDINICU      OLD_JED.DBF    -                     26      position "2"
-//   "Kopirano zapisa:" NAPRAVIJEDINICULOG   OLD_JED.DBF    -                     31      append by name "2"
-//   "Kopirano zapisa:" NAPRAVIKONTO         OLD_KON.DBF    OLD_KON.DBT, kept     44/49   append by name "2"
-//   "Kopirano zapisa:" NAPRAVIAGRUPA        OLD_AGR.DBF    -                     12      position "2"
-//   "Kopirano zapisa:" NAPRAVIRADN          OLD_RADN.DBF   -                     133/138 append by name "2"
-//   "Kopirano zapisa:"
+//   migration           working copy  memo            layout   carried by     area  count text
+//   NAPRAVISTANICA      OLD_STAN.DBF  -               17       append/name    "1"   "Kopirano zapisa "
+//   NAPRAVIPRINTER      OLD_PRIN.DBF  -               65       append/name    "1"   "Kopirano zapisa "
+//   NAPRAVIKD           OLD_KD.DBF    erased          68       position       "2"   "Kopirano zapisa:"
+//   NAPRAVIKDLOG        OLD_KD.DBF    erased          73       field by name  "2"   "Kopirano zapisa:"
+//   NAPRAVIJEDINICU     OLD_JED.DBF   -               26       position       "2"   "Kopirano zapisa:"
+//   NAPRAVIJEDINICULOG  OLD_JED.DBF   -               31       append/name    "2"   "Kopirano zapisa:"
+//   NAPRAVIKONTO        OLD_KON.DBF   OLD_KON.DBT     44/49    append/name    "2"   "Kopirano zapisa:"
+//   NAPRAVIAGRUPA       OLD_AGR.DBF   -               12       position       "2"   "Kopirano zapisa:"
+//   NAPRAVIRADN         OLD_RADN.DBF  -               133/138  append/name    "2"   "Kopirano zapisa:"
+//
+// The working copy is the name that, when taken, leaves the table alone (a
+// file left by an interrupted run of an earlier version); "area" is the new
+// table's work area while records are carried.
 //
 // Workstations then get PORT4..PORT9 = 1 and printers their codes
 // (core/printer_fix.h); partners repair a misplaced name field while carrying;
@@ -19,9 +22,8 @@
 //
 // Each takes the table's full path as the table list row holds it, sets the
 // run's CDBF and CPATH from it and leaves every work area closed. The result
-// tells the run whether the table was migrated; a table that could not be
-// moved to its working copy is left as it was and must not be packed or
-// reindexed as if it had been.
+// tells the run whether the table was migrated; a table left alone must not
+// be packed or reindexed as if it had been.
 #pragma once
 
 #include <string>

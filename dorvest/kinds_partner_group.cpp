@@ -8,7 +8,10 @@
 #include "dorvest/kinds.h"
 #include "dorvest/log.h"
 #include "dorvest/open.h"
+#include "dorvest/staged_files.h"
 #include "platform/base/error.h"
+#include "platform/table/dbf.h"
+#include "platform/table/ntx_index.h"
 #include "platform/table/workareas.h"
 #include "platform/ui/toolkit.h"
 
@@ -24,15 +27,25 @@ void NAPRAVIKGRUPA(const std::string& path) {
     return;
   }
   plat::DBCLOSEALL();
-  plat::DBCREATE(table, partnerGroupLayout());
+  // Built under temporary names; the table takes its name last, so a
+  // KGRUPA.DBF is never there without its memo file and index.
+  StagedFiles memo, index, staged;
+  const std::string newTable = staged.stage(table);
+  memo.stage(plat::DbfTable::memoPathFor(table, "fpt"));
+  const std::string indexName = plat::ntxFileName(inFolder(folder, "KGRUPA"));
+  const std::string newIndex = index.stage(indexName);
+  plat::DBCREATE(newTable, partnerGroupLayout());
   logLine("Radim novu " + table);
   plat::DBSELECTAREA("3");
   plat::DBCLOSEAREA();
   plat::DBSELECTAREA("3");
-  if (!OTVORI(table)) plat::raise(plat::ErrorKind::IOError, "the new table is not there", "OTVORI", table);
+  if (!OTVORI(newTable)) plat::raise(plat::ErrorKind::IOError, "the new table is not there", "OTVORI", newTable);
   logLine("Radim index " + inFolder(folder, "KGRUPA.NTX"));
-  plat::DBCREATEINDEX(inFolder(folder, "KGRUPA"), "BROJ");
+  plat::DBCREATEINDEX(newIndex, "BROJ");
   plat::DBCLOSEAREA();
+  memo.commit();
+  index.commit();
+  staged.commit();
 }
 
 }  // namespace dorvest

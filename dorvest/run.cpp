@@ -10,6 +10,14 @@
 //      backup, no migration, no pack, no index rebuild.
 //   4. A table the frame could not move to its working copy is left as it was,
 //      also by the pack and the index rebuild.
+//   5. A table's pending-work note (pending_work.h) is erased only after its
+//      last step, the index rebuild; a row whose table is in its new layout
+//      and still has a note is finished from the note: a run that stopped
+//      anywhere is completed by the next one.
+//   6. Every file is written under a temporary name and moved into place;
+//      temporaries an earlier run left are removed from the tool's folder and
+//      the current folder at the start, and from a table's folder and its
+//      backup folder before the table is opened.
 #include "dorvest/run.h"
 
 #include "dorvest/backup.h"
@@ -25,7 +33,9 @@
 #include "dorvest/log.h"
 #include "dorvest/msgt.h"
 #include "dorvest/open.h"
+#include "dorvest/pending_work.h"
 #include "dorvest/reindex.h"
+#include "platform/os/atomic_file.h"
 #include "platform/os/file.h"
 #include "platform/os/files.h"
 #include "platform/table/settings.h"
@@ -53,6 +63,16 @@ void setLabel(const char* control, const std::string& text) {
 bool checked(const char* control) {
   Value v = ui::GETPROPERTY("Form", control, "value");
   return v.isLogical() && v.logical();
+}
+
+std::string folderOf(const std::string& path) {
+  const std::size_t slash = path.find_last_of('\\');
+  return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
+}
+
+void removeTemporariesBeside(const std::string& path) {
+  plat::removeTemporaryFiles(folderOf(trimBlanks(path)));
+  plat::removeTemporaryFiles(folderOf(backupTargetOf(toolFolder(), trimBlanks(path))));
 }
 
 // Convert, for a table whose name and field count name an old layout. False
@@ -96,6 +116,17 @@ void packAndReindex(const std::string& path) {
   }
 }
 
+// A table whose new layout took its path in a run that stopped before the
+// table's last step: what that run had left to do.
+void resume(const std::string& path, const PendingWork& pending) {
+  plat::DBCLOSEALL();
+  finishOldMemo(pending);
+  if (pending.partnerGroups && !anyFileAt(inFolder(noteTablePath(path), "KGRUPA.DBF"))) NAPRAVIKGRUPA(path);
+  plat::DBCLOSEALL();
+  packAndReindex(path);
+  clearPendingWork(path);
+}
+
 // Written whole, replacing any file of that name. A marker that cannot be
 // written is logged: the script waiting for it then sees the process end
 // without it, as after any run that did not finish.
@@ -104,9 +135,7 @@ void writeCompletionMarker() {
   const std::string path = inFolder(toolFolder(), kCompletionMarkerName);
   const std::string bytes = completionMarkerText(now.date, now.time);
   try {
-    plat::File marker = plat::File::create(path, plat::FileShare::Exclusive);
-    marker.writeAt(0, bytes.data(), bytes.size());
-    marker.close();
+    plat::writeFileAtomically(path, bytes);
   } catch (const plat::RuntimeError&) {
     logLine("Ne mogu zapisati " + path);
   }
@@ -121,6 +150,8 @@ void RADI(const std::string& argument) {
   const int startingRows = gridRowCount();
   const std::string startTime = plat::TIME();
   plat::FERASE(inFolder(toolFolder(), kCompletionMarkerName));
+  plat::removeTemporaryFiles(toolFolder());
+  plat::removeTemporaryFiles(".");
   Value option = ui::GETPROPERTY("Form", "radio1", "value");
   state.codePageChoice = option.isNum() && option.num() == 1 ? "437" : "852";
   enterBusyState(BusyUser::Run);
@@ -144,16 +175,22 @@ void RADI(const std::string& argument) {
     setLabel("LABEL2", "Pregledavam bazu ...");
     plat::DBSELECTAREA("1");
     plat::DBCLOSEAREA();
+    if (plat::FILE(path)) removeTemporariesBeside(path);
 
     if (OTVORI(path)) {
       const DispatchDecision decision = dispatchFor(fileName, plat::FCOUNT());
       if (decision.verdict == Verdict::AlreadyMigrated || decision.verdict == Verdict::ArticleGroups) {
-        // Left open in area "1" until the next row: nothing more is done.
         logLine(leftAloneLogText(decision.verdict, path));
-        continue;
+        const std::optional<PendingWork> pending =
+            decision.verdict == Verdict::AlreadyMigrated ? readPendingWork(path) : std::nullopt;
+        // Left open in area "1" until the next row: nothing more is done.
+        if (!pending) continue;
+        resume(path, *pending);
+      } else {
+        const bool changed = decision.verdict == Verdict::NotAKind || convert(path, decision);
+        if (changed) packAndReindex(path);
+        clearPendingWork(path);
       }
-      const bool changed = decision.verdict == Verdict::NotAKind || convert(path, decision);
-      if (changed) packAndReindex(path);
     }
     plat::DBCLOSEALL();
     ui::PROCESSMESSAGES();

@@ -1,0 +1,187 @@
+"""Stopping the tool at one file operation after another, and what must hold
+on disk after each stop and after one more run.
+
+The file layer counts every operation that changes the disk (create, write,
+truncate, flush, move, erase, make folder, set time). With VENKOR_STOP_AFTER=N
+the process ends at once right after the Nth; with VENKOR_OP_TRACE=FILE it
+appends one line per operation. A Sweep makes a fresh copy of one sample tree
+for every stop, so every stop starts from the same bytes:
+
+  reference   one uninterrupted run: its trace gives the number of operations,
+              its files the final state;
+  stop N      a run ended after operation N; then
+              (a) every file is its old content or its complete new content:
+                  each table is its old bytes with its old memo file, or its
+                  new bytes with its new memo file; every other file of the run
+                  is as before, as after, or (where either side lacks it)
+                  absent; temporaries, pending notes and the logs aside;
+              (b) one more run, uninterrupted, leaves exactly the reference's
+                  files (the log aside; GOTOV.TXT by its form, since it holds
+                  the time).
+
+A runner is a callable (data_dir, tool_dir, extra_env) -> exit code that runs
+the tool unattended with the data folder as its current directory and the
+tool's folder as its own.
+"""
+
+import os
+import re
+import shutil
+import tempfile
+
+STOP_EXIT_CODE = 86
+TEMPORARY_PREFIX = "~tmp~"
+NOTE_PREFIX = "~pnd~"
+# Written by the run but not part of its result: compared by no rule.
+LOG_NAMES = {"izlaz.log", "izlaz.old", "dorveststart.log"}
+MARKER = "gotov.txt"
+MARKER_FORM = re.compile(rb"^\d\d\.\d\d\.\d\d\r\n\d\d:\d\d:\d\d\x1a$")
+
+
+def snapshot(root):
+    """Every file below root: relative path (lower case, '/') -> bytes."""
+    files = {}
+    for folder, _, names in os.walk(root):
+        for n in names:
+            p = os.path.join(folder, n)
+            rel = os.path.relpath(p, root).replace(os.sep, "/").lower()
+            with open(p, "rb") as f:
+                files[rel] = f.read()
+    return files
+
+
+def is_scratch(rel):
+    name = rel.rsplit("/", 1)[-1]
+    return name.startswith(TEMPORARY_PREFIX) or name.startswith(NOTE_PREFIX) or name in LOG_NAMES
+
+
+def count_operations(trace_path):
+    if not os.path.exists(trace_path):
+        return 0
+    with open(trace_path, "rb") as f:
+        return sum(1 for line in f if line.strip())
+
+
+def sibling(rel, ext):
+    return rel[:-3] + ext
+
+
+class Sweep:
+    """One sample tree, its reference run, and stops at chosen operations."""
+
+    def __init__(self, make_tree, runner, label="sweep"):
+        """make_tree(data_dir) fills a data folder and returns the paths of its
+        tables relative to it (any letter case)."""
+        self.make_tree = make_tree
+        self.tables = []
+        self.runner = runner
+        self.label = label
+        self.root = tempfile.mkdtemp(prefix=f"dorvest-{label}-")
+        self.pristine = self._fresh("pristine")
+        self.before = self._state(self.pristine)
+        self.reference = self._fresh("reference")
+        trace = os.path.join(self.root, "reference.trace")
+        code = self.runner(*self.reference, {"VENKOR_OP_TRACE": trace})
+        if code != 0:
+            raise AssertionError(f"the uninterrupted run ended with {code}")
+        self.operations = count_operations(trace)
+        self.after = self._state(self.reference)
+        self._check_final(self.after, "the reference run")
+
+    def _fresh(self, name):
+        top = os.path.join(self.root, name)
+        data, tool = os.path.join(top, "data"), os.path.join(top, "tool")
+        os.makedirs(data)
+        os.makedirs(tool)
+        if name == "pristine":
+            self.tables = [t.replace(os.sep, "/").lower() for t in self.make_tree(data)]
+        else:
+            shutil.rmtree(data)
+            shutil.copytree(self.pristine[0], data)
+        return data, tool
+
+    @staticmethod
+    def _state(pair):
+        data, tool = pair
+        state = {"data/" + k: v for k, v in snapshot(data).items()}
+        state.update({"tool/" + k: v for k, v in snapshot(tool).items()})
+        return state
+
+    def _check_final(self, state, what):
+        left = sorted(k for k in state if k.rsplit("/", 1)[-1].startswith((TEMPORARY_PREFIX, NOTE_PREFIX)))
+        if left:
+            raise AssertionError(f"{what} left temporary files or notes: {left}")
+
+    def stop_at(self, n):
+        """Stops a run after operation n, checks (a), runs again, checks (b).
+        Returns a list of problems (empty when all holds)."""
+        pair = self._fresh(f"stop{n}")
+        problems = []
+        code = self.runner(*pair, {"VENKOR_STOP_AFTER": str(n)})
+        if code != STOP_EXIT_CODE:
+            problems.append(f"stop {n}: the run ended with {code}, not at the stop")
+        problems += [f"stop {n}: {p}" for p in self.check_consistent(self._state(pair))]
+        code = self.runner(*pair, {})
+        if code != 0:
+            problems.append(f"stop {n}: the run after the stop ended with {code}")
+        problems += [f"stop {n}, then a run: {p}" for p in self.check_finished(self._state(pair))]
+        if not problems:
+            shutil.rmtree(os.path.dirname(pair[0]), ignore_errors=True)
+        return problems
+
+    def check_consistent(self, state):
+        """(a): every file old or new, each table with its own memo file."""
+        problems = []
+        for rel in self.tables:
+            key = "data/" + rel
+            now = state.get(key)
+            old_memo, new_memo = sibling(key, "dbt"), sibling(key, "fpt")
+            if now == self.before.get(key):
+                if old_memo in self.before and state.get(old_memo) != self.before[old_memo]:
+                    problems.append(f"{rel} is the old table without its old memo file")
+            elif now == self.after.get(key):
+                if new_memo in self.after and state.get(new_memo) != self.after[new_memo]:
+                    problems.append(f"{rel} is the new table without its new memo file")
+            else:
+                problems.append(f"{rel} is neither the old nor the new table"
+                                + (" (missing)" if now is None else f" ({len(now)} bytes)"))
+        for key in sorted(set(state) | set(self.before) | set(self.after)):
+            if is_scratch(key) or key[5:] in self.tables:
+                continue
+            now, old, new = state.get(key), self.before.get(key), self.after.get(key)
+            if key.endswith("/" + MARKER):
+                if now is not None and not MARKER_FORM.match(now):
+                    problems.append(f"{key} is not a whole completion marker")
+                continue
+            if now == old or now == new:
+                continue
+            problems.append(f"{key} is neither its old nor its new content"
+                            + (" (missing)" if now is None else f" ({len(now)} bytes)"))
+        return problems
+
+    def check_finished(self, state):
+        """(b): the reference's files, nothing more, nothing less."""
+        problems = []
+        for key in sorted(set(state) | set(self.after)):
+            name = key.rsplit("/", 1)[-1]
+            if name in LOG_NAMES:
+                continue
+            now, want = state.get(key), self.after.get(key)
+            if name == MARKER:
+                if (now is None) != (want is None) or (now is not None and not MARKER_FORM.match(now)):
+                    problems.append(f"{key}: completion marker {'missing' if now is None else 'wrong'}")
+                continue
+            if now != want:
+                what = "missing" if now is None else "left over" if want is None else "differs"
+                problems.append(f"{key} {what}")
+        return problems
+
+    def spread(self, count):
+        """count stop points spread over the whole run, first and last included."""
+        n = self.operations
+        if n <= count:
+            return list(range(1, n + 1))
+        return sorted({1 + round(i * (n - 1) / (count - 1)) for i in range(count)})
+
+    def cleanup(self):
+        shutil.rmtree(self.root, ignore_errors=True)
