@@ -102,9 +102,14 @@ class Sweep:
 
     @staticmethod
     def _state(pair):
+        """The files of one copy, by names that do not depend on where the
+        copy lies: the backup tree mirrors the data folder's full path, which
+        is named "backup/" here."""
         data, tool = pair
         state = {"data/" + k: v for k, v in snapshot(data).items()}
-        state.update({"tool/" + k: v for k, v in snapshot(tool).items()})
+        mirror = "qoroib.bck/" + os.path.abspath(data).lstrip("/").lower() + "/"
+        for k, v in snapshot(tool).items():
+            state["backup/" + k[len(mirror):] if k.startswith(mirror) else "tool/" + k] = v
         return state
 
     def _check_final(self, state, what):
