@@ -29,6 +29,9 @@ import re
 import shutil
 import tempfile
 
+from xbase.errors import XbaseError
+from xbase.ntx import NtxReport, read_ntx, walk
+
 STOP_EXIT_CODE = 86
 TEMPORARY_PREFIX = "~tmp~"
 NOTE_PREFIX = "~pnd~"
@@ -60,6 +63,22 @@ def count_operations(trace_path):
         return 0
     with open(trace_path, "rb") as f:
         return sum(1 for line in f if line.strip())
+
+
+def is_whole_index(data):
+    """An index file written twice in a run (built with its table, then
+    rebuilt) holds a third content in between: whole when its header and
+    every page walk cleanly."""
+    with tempfile.NamedTemporaryFile(suffix=".ntx", delete=False) as f:
+        f.write(data)
+    try:
+        report = NtxReport(f.name)
+        walk(read_ntx(f.name), report)
+        return not report.problems
+    except XbaseError:
+        return False
+    finally:
+        os.unlink(f.name)
 
 
 def sibling(rel, ext):
@@ -159,6 +178,8 @@ class Sweep:
                     problems.append(f"{key} is not a whole completion marker")
                 continue
             if now == old or now == new:
+                continue
+            if now is not None and key.endswith(".ntx") and is_whole_index(now):
                 continue
             problems.append(f"{key} is neither its old nor its new content"
                             + (" (missing)" if now is None else f" ({len(now)} bytes)"))
