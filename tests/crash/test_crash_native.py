@@ -22,7 +22,7 @@ import gen_sample  # noqa: E402
 
 def native_runner(exe):
     def run(data, tool, extra_env):
-        env = dict(os.environ, VENKOR_TOOL_FOLDER=tool, **extra_env)
+        env = dict(os.environ, VENKOR_PROGRAM_FILE=os.path.join(tool, "dorvest_headless"), **extra_env)
         env.pop("VENKOR_HEADLESS_BOX_LOG", None)
         try:
             r = subprocess.run([exe, "/START852"], cwd=data, env=env, stdin=subprocess.DEVNULL,
