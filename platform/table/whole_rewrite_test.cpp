@@ -120,10 +120,13 @@ TEST_F(WholeRewriteTest, APackWithoutDeletedRecordsWritesNothing) {
   openExclusive(table_);
   DBCREATEINDEX(dir_.file("KD_NA"), "NAZIV");
   DBCLOSEAREA();
-  const auto old = fs::file_time_type::clock::now() - std::chrono::hours(24 * 400);
-  for (const char* f : {"KD.DBF", "KD.FPT", "KD_NA.ntx"}) fs::last_write_time(dir_.file(f), old);
   std::map<std::string, std::string> before;
-  for (const char* f : {"KD.DBF", "KD.FPT", "KD_NA.ntx"}) before[f] = readFile(dir_.file(f));
+  std::map<std::string, fs::file_time_type> times;
+  for (const char* f : {"KD.DBF", "KD.FPT", "KD_NA.ntx"}) {
+    fs::last_write_time(dir_.file(f), fs::file_time_type::clock::now() - std::chrono::hours(24 * 400));
+    times[f] = fs::last_write_time(dir_.file(f));  // as the file system keeps it
+    before[f] = readFile(dir_.file(f));
+  }
 
   openExclusive(table_);
   DBSETINDEX(dir_.file("KD_NA"));
@@ -134,7 +137,7 @@ TEST_F(WholeRewriteTest, APackWithoutDeletedRecordsWritesNothing) {
   for (const auto& [f, bytes] : before) {
     SCOPED_TRACE(f);
     EXPECT_EQ(readFile(dir_.file(f)), bytes);
-    EXPECT_EQ(fs::last_write_time(dir_.file(f)), old);
+    EXPECT_EQ(fs::last_write_time(dir_.file(f)), times[f]);
   }
   EXPECT_TRUE(temporariesIn(dir_.file("")).empty());
 }
@@ -153,19 +156,21 @@ TEST_F(WholeRewriteTest, APackWritesTheKeptRecordsUnderTheSameHeaderAndKeepsTheT
   EXPECT_EQ(FIELDGET(3).chr(), "memo of BOJAN");  // the same memo blocks
   EXPECT_TRUE(heldExclusively(table_)) << "reopened in the same mode";
   EXPECT_TRUE(temporariesIn(dir_.file("")).empty());
-  std::string packed = readFile(table_);
-  EXPECT_EQ(packed, withDateOf(expected, packed));
-  EXPECT_EQ(readFile(memo_), memoBefore);
-  EXPECT_EQ(packed[14], 0) << "the pack never marks the table incomplete";
-
-  // The table goes on working on the new file.
+  // The table goes on working on the new file: a record appended there.
   DBAPPEND();
   FIELDPUT(1, Value::chr("FILIP"));
-  DBCLOSEAREA();
-  openExclusive(table_);
-  EXPECT_EQ(RECCOUNT(), 3u);
-  DBGOTO(3);
-  EXPECT_EQ(FIELDGET(1).chr(), "FILIP   ");
+  DBCLOSEAREA();  // only now may the files be read (Windows keeps others out)
+
+  std::string packed = readFile(table_);
+  std::size_t rl = le16(packed, 10);
+  ASSERT_EQ(packed.size(), expected.size() + rl);
+  std::string appended = packed.substr(expected.size() - 1, rl);
+  EXPECT_EQ(appended.substr(0, 6), " FILIP");
+  std::string want = expected.substr(0, expected.size() - 1) + appended + "\x1A";
+  want[4] = 3;
+  EXPECT_EQ(packed, withDateOf(want, packed));
+  EXPECT_EQ(packed[14], 0) << "the pack never marks the table incomplete";
+  EXPECT_EQ(readFile(memo_), memoBefore);
 }
 
 TEST_F(WholeRewriteTest, APackAcrossChunksCopiesEveryKeptRecordOnce) {
@@ -267,20 +272,28 @@ TEST_F(IndexRewriteTest, EveryRebuildReplacesTheFileAndKeepsTheIndexOpen) {
       {"the pack", [] { __DBPACK(); return RECCOUNT(); }, true},
       {"the close", [] { std::uint32_t n = RECCOUNT(); DBCLOSEAREA(); return n; }, false},
   };
+  std::uint32_t records = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     DBAPPEND();
     FIELDPUT(1, Value::chr("NOVI"));
     DBDELETE();
-    std::uint32_t records = c.rebuild();
+    records = c.rebuild();
     EXPECT_EQ(heldExclusively(index_), c.stillOpen);
     EXPECT_TRUE(temporariesIn(dir_.file("")).empty());
+#ifndef _WIN32  // Windows lets nobody read an open index
     std::string b = readFile(index_);
     NtxMemoryBytes bytes(reinterpret_cast<const std::uint8_t*>(b.data()), b.size());
     NtxCheckOptions o;
     o.recordCount = records;  // every record once: the new one included
     EXPECT_NO_THROW(ntxCheck(bytes, index_, o));
+#endif
   }
+  std::string b = readFile(index_);
+  NtxMemoryBytes bytes(reinterpret_cast<const std::uint8_t*>(b.data()), b.size());
+  NtxCheckOptions o;
+  o.recordCount = records;
+  EXPECT_NO_THROW(ntxCheck(bytes, index_, o));
 }
 
 TEST_F(IndexRewriteTest, AKeyThatFailsLeavesTheOldFileAndNoTemporary) {
@@ -302,10 +315,10 @@ TEST_F(IndexRewriteTest, AKeyThatFailsLeavesTheOldFileAndNoTemporary) {
   DBSETINDEX(index_);
   EXPECT_THROW(ORDLISTREBUILD(), RuntimeError);
   EXPECT_TRUE(heldExclusively(index_)) << "the index stays open on its old file";
-  EXPECT_EQ(readFile(index_), before);
   EXPECT_TRUE(temporariesIn(dir_.file("")).empty());
   ORDLISTCLEAR();
   DBCLOSEAREA();
+  EXPECT_EQ(readFile(index_), before);
 }
 
 TEST_F(IndexRewriteTest, ATemporaryThatCannotBeMadeStopsTheBuildBeforeTheFileIsTouched) {
