@@ -6,7 +6,8 @@
 //   \\SERVER\SHARE\X     ""           "X"  (no drive: the part after the share)
 //
 // The drive letter is upper case; the directory keeps the letter case the
-// system gives and has no leading or trailing backslash.
+// system gives and has no leading or trailing backslash. The POSIX twin has
+// no drives: CURDRIVE() is "" and CURDIR() the whole current path.
 #pragma once
 
 #include <string>

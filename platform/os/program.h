@@ -7,7 +7,8 @@
 namespace plat {
 
 // The full path of the program's own file (GetModuleFileNameA), in the ANSI
-// code page, as the system gives it (letter case untouched).
+// code page, as the system gives it (letter case untouched). The POSIX twin
+// gives /proc/self/exe's target.
 std::string GETEXEFILENAME();
 
 // The folder of a path: the text before its last backslash, without that

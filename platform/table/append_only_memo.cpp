@@ -26,6 +26,7 @@ std::uint8_t* AppendOnlyMemo::appendBlocks(std::uint64_t bytes, std::uint32_t& f
                                         static_cast<std::size_t>(blocks * blockSize_));
   nextBlock_ = static_cast<std::uint32_t>(nextBlock_ + blocks);
   headerDirty_ = true;
+  written_ = true;
   return out;
 }
 
@@ -39,6 +40,13 @@ void AppendOnlyMemo::flush() {
     putBe32(head, 0, nextBlock_);
   file_.writeNow(0, head, sizeof head);
   headerDirty_ = false;
+}
+
+void AppendOnlyMemo::flushToDisk() {
+  flush();
+  if (!written_) return;
+  file_.flushToDisk();
+  written_ = false;
 }
 
 void AppendOnlyMemo::close() {

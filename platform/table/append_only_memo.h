@@ -22,6 +22,7 @@ class AppendOnlyMemo : public MemoFile {
  public:
   const std::string& path() const override { return file_.path(); }
   void flush() override;
+  void flushToDisk() override;
   void close() override;
 
  protected:
@@ -45,6 +46,7 @@ class AppendOnlyMemo : public MemoFile {
   std::uint32_t nextBlock_ = 0;
   bool nextChecked_ = false;
   bool headerDirty_ = false;
+  bool written_ = false;  // since open or the last flushToDisk()
 };
 
 }  // namespace plat

@@ -126,6 +126,11 @@ void BufferedFile::flush() {
   tailOffset_ = 0;
 }
 
+void BufferedFile::flushToDisk() {
+  flush();
+  file_.flush();
+}
+
 void BufferedFile::close() {
   flush();
   file_.close();

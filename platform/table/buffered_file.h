@@ -36,7 +36,8 @@ class BufferedFile {
   // Writes within the on-disk part at once.
   void writeNow(std::uint64_t offset, const void* data, std::size_t count);
   void flush();
-  void close();  // flushes first
+  void flushToDisk();  // flush(), then File::flush()
+  void close();        // flushes first
 
  private:
   void readDisk(std::uint64_t offset, unsigned char* out, std::size_t count);

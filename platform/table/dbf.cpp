@@ -9,6 +9,7 @@
 #include "platform/table/dbt.h"
 #include "platform/table/fpt.h"
 #include "platform/table/numfmt.h"
+#include "platform/table/replacing_write.h"
 #include "platform/table/settings.h"
 
 namespace plat {
@@ -150,15 +151,19 @@ void DbfTable::create(const std::string& path, const Layout& fields) {
   checkNewLayout(fields, path);
   std::string bytes = newDbfFile(fields, DATE());
   bool memo = static_cast<std::uint8_t>(bytes[0]) == kDbfWithFpt;
+  // On disk before create() returns: the caller may move the new table into
+  // place right away.
   {
     File f = File::create(path);
     f.writeAt(0, bytes.data(), bytes.size());
+    f.flush();
     f.close();
   }
   if (memo) {
     std::string header = newFptHeader();
     File m = File::create(memoPathFor(path, "fpt"));
     m.writeAt(0, header.data(), header.size());
+    m.flush();
     m.close();
   }
 }
@@ -173,11 +178,17 @@ DbfTable::~DbfTable() {
 void DbfTable::flush() { flushRecords(); }
 
 void DbfTable::close() {
-  if (!file_.isOpen()) return;
+  if (!file_.isOpen() && !memo_) return;
   std::exception_ptr first;
   try {
-    flushRecords();
-    if (changed_ && !readOnly_) writeHeaderDateAndCount();
+    if (file_.isOpen()) {
+      flushRecords();
+      if (changed_ && !readOnly_) writeHeaderDateAndCount();
+      // What was written since open is on the disk before the handles go: the
+      // memo texts the records reference first, then the table.
+      if (memo_) memo_->flushToDisk();
+      if (changed_ && !readOnly_) file_.flush();
+    }
   } catch (...) {
     first = std::current_exception();
   }
@@ -427,60 +438,103 @@ Value DbfTable::fieldValue(std::size_t index) {
   return Value();
 }
 
-void DbfTable::pack() {
+void DbfTable::readRecords(std::uint32_t first, std::uint32_t count, std::uint8_t* out) const {
+  std::uint64_t offset = layout_.headerLength + static_cast<std::uint64_t>(first - 1) * layout_.recordLength;
+  std::size_t bytes = static_cast<std::size_t>(count) * layout_.recordLength;
+  std::size_t got = file_.readAt(offset, out, bytes);
+  if (got != bytes) raiseCorrupt(path_, offset + got, "the table ended inside its records", "__DBPACK");
+}
+
+bool DbfTable::pack() {
   requireWritable("__DBPACK");
   if (shared_) raise(ErrorKind::InvalidArgument, "a table must be open exclusively to be packed", "__DBPACK", path_);
   flushRecords();
   windowFirst_ = windowCount_ = 0;
 
-  // Records only ever move towards the start, into places already read, so one
-  // forward pass compacts in place. While they move, the header carries the
-  // incomplete flag: a pack that is cut short leaves a table this engine refuses
-  // to open, instead of one that silently holds some records twice.
-  std::size_t rl = layout_.recordLength;
-  std::uint32_t chunk = static_cast<std::uint32_t>(std::max<std::size_t>(1, kPackChunkBytes / rl));
-  std::vector<std::uint8_t> buf(static_cast<std::size_t>(chunk) * rl);
+  // The table is read in chunks, never whole. Until a deleted record turns up
+  // nothing is written: a table without one keeps its bytes and its time.
+  const std::size_t rl = layout_.recordLength;
+  const std::uint32_t chunk = static_cast<std::uint32_t>(std::max<std::size_t>(1, kPackChunkBytes / rl));
+  std::vector<std::uint8_t> buf(static_cast<std::size_t>(chunk) * rl + 1);  // + the end-of-file byte
+  auto anyDeleted = [&](std::uint32_t n) {
+    for (std::uint32_t k = 0; k < n; ++k)
+      if (buf[static_cast<std::size_t>(k) * rl] == kDbfDeleted) return true;
+    return false;
+  };
+  std::uint32_t firstChange = 1;
+  for (; firstChange <= recCount_; firstChange += chunk) {
+    std::uint32_t n = std::min(chunk, recCount_ - firstChange + 1);
+    readRecords(firstChange, n, buf.data());
+    if (anyDeleted(n)) break;
+  }
+  if (firstChange > recCount_) {
+    goTo(1);
+    return false;
+  }
+
+  // The kept records go to a new file beside the table, which replaces the
+  // table in one step once it is complete and on the disk: whatever stops the
+  // pack, the path holds the old table or the packed one. The memo file is
+  // shared by both (the records keep their block numbers) and is not touched.
+  std::vector<std::uint8_t> head(layout_.headerLength);
+  if (file_.readAt(0, head.data(), head.size()) != head.size())
+    raiseCorrupt(path_, 0, "the file ended while its header was read", "__DBPACK");
+  ReplacingWrite out(path_);
+  std::uint64_t at = layout_.headerLength;
   std::uint32_t kept = 0;
-  bool moving = false;
   for (std::uint32_t first = 1; first <= recCount_;) {
     std::uint32_t n = std::min(chunk, recCount_ - first + 1);
-    std::uint64_t offset = layout_.headerLength + static_cast<std::uint64_t>(first - 1) * rl;
-    std::size_t bytes = static_cast<std::size_t>(n) * rl;
-    std::size_t got = file_.readAt(offset, buf.data(), bytes);
-    if (got != bytes) raiseCorrupt(path_, offset + got, "the table ended inside its records", "__DBPACK");
+    readRecords(first, n, buf.data());
     std::uint32_t live = 0;
-    for (std::uint32_t k = 0; k < n; ++k) {
-      const std::uint8_t* rec = buf.data() + static_cast<std::size_t>(k) * rl;
-      if (rec[0] == kDbfDeleted) continue;
-      if (live != k) std::memmove(buf.data() + static_cast<std::size_t>(live) * rl, rec, rl);
-      ++live;
-    }
-    bool unchanged = kept == first - 1 && live == n;
-    if (!unchanged) {
-      if (!moving) {
-        std::uint8_t mark = 1;
-        file_.writeAt(kDbfIncompleteFlag, &mark, 1);
-        moving = true;
+    if (first < firstChange) {
+      live = n;
+    } else {
+      for (std::uint32_t k = 0; k < n; ++k) {
+        const std::uint8_t* rec = buf.data() + static_cast<std::size_t>(k) * rl;
+        if (rec[0] == kDbfDeleted) continue;
+        if (live != k) std::memmove(buf.data() + static_cast<std::size_t>(live) * rl, rec, rl);
+        ++live;
       }
-      if (live)
-        file_.writeAt(layout_.headerLength + static_cast<std::uint64_t>(kept) * rl, buf.data(),
-                      static_cast<std::size_t>(live) * rl);
     }
-    kept += live;
     first += n;
+    std::size_t bytes = static_cast<std::size_t>(live) * rl;
+    if (first > recCount_) buf[bytes++] = kDbfEndOfFile;
+    if (bytes) out.file().writeAt(at, buf.data(), bytes);
+    at += bytes;
+    kept += live;
   }
-  if (moving) {
-    std::uint64_t end = layout_.headerLength + static_cast<std::uint64_t>(kept) * rl;
-    std::uint8_t eof = kDbfEndOfFile;
-    file_.writeAt(end, &eof, 1);
-    recCount_ = diskCount_ = kept;
-    writeHeaderDateAndCount();
-    file_.truncate(end + 1);
-    std::uint8_t clear = 0;
-    file_.writeAt(kDbfIncompleteFlag, &clear, 1);
-    changed_ = true;
+  // The header last, once the count is known: the table's own, with the new
+  // count and date.
+  putDbfDateAndCount(MutableBytes(head.data() + 1, 7), DATE(), kept);
+  out.file().writeAt(0, head.data(), head.size());
+  out.finish();
+
+  file_.close();  // the system replaces no open file
+  try {
+    out.replace();
+  } catch (...) {
+    try {
+      reopenFile();  // the old table is still at the path
+    } catch (...) {
+      // The failed move is the error to report.
+    }
+    throw;
   }
+  reopenFile();
+  recCount_ = diskCount_ = kept;
   goTo(1);
+  return true;
+}
+
+void DbfTable::reopenFile() {
+  try {
+    file_ = File::open(path_, FileAccess::ReadWrite, shared_ ? FileShare::DenyNone : FileShare::Exclusive);
+  } catch (const RuntimeError& e) {
+    ErrorInfo info = e.info();
+    info.description = "the table could not be opened again after its pack: " + info.description;
+    info.operation = "__DBPACK";
+    throw RuntimeError(std::move(info));
+  }
 }
 
 }  // namespace plat

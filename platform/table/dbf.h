@@ -16,6 +16,9 @@
 //      record; a value that does not fit raises and leaves the record as it was.
 //   5. The header's date and record count are rewritten when the table was
 //      changed: at each flush that added records, and at close.
+//   6. close() of a table written since open asks the system to put the memo
+//      file and then the table on the disk (File::flush) before the handles go;
+//      a table only read is closed without that.
 #pragma once
 
 #include <cstdint>
@@ -97,8 +100,13 @@ class DbfTable final : public RecordSource {
   // The memo text that field `index` of the current record references ("" when blank).
   std::string memoText(std::size_t index);
 
-  // Removes the records marked deleted, in place; exclusive and writable only.
-  void pack();
+  // Removes the records marked deleted; exclusive and writable only. Without
+  // a deleted record nothing is written. Otherwise the kept records are
+  // written whole to the temporary file beside the table, which is flushed and
+  // then moved over the table in one step; the table is then open on the new
+  // file, in the same mode, at record 1. The memo file is not touched.
+  // True when records were removed.
+  bool pack();
 
  private:
   DbfTable() = default;
@@ -111,6 +119,8 @@ class DbfTable final : public RecordSource {
   void loadWindow(std::uint32_t recNo);
   void markDirty(std::uint32_t recNo);
   void flushRecords();
+  void readRecords(std::uint32_t first, std::uint32_t count, std::uint8_t* out) const;
+  void reopenFile();
   void writeHeaderDateAndCount();
   void checkFlag(std::uint32_t recNo) const;
   [[noreturn]] void fieldError(ErrorKind kind, std::size_t index, const Value& value, const std::string& why,

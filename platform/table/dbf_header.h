@@ -8,8 +8,9 @@
 //   8    2     header length = offset of the first record
 //   10   2     record length, deletion flag included
 //   12   2     reserved, 0
-//   14   1     incomplete-operation flag: this engine sets it while it packs a
-//              table in place and refuses to open a table that carries it
+//   14   1     incomplete-operation flag: older versions of this engine set it
+//              while they packed a table in place; a table that carries it
+//              (an interrupted pack or transaction) is refused. Never set now.
 //   15   17    reserved / flags / code-page mark: 0 when written, ignored on read
 // Field descriptors (32 bytes each, from offset 32, until a 0x0D byte at a
 // descriptor boundary):

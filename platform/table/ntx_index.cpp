@@ -5,12 +5,14 @@
 
 #include "platform/base/error.h"
 #include "platform/table/ntx_rebuild.h"
+#include "platform/table/replacing_write.h"
 
 namespace plat {
 
 namespace {
 
-// Sequential writes through a 64 KiB buffer; finish() cuts the file to what was written.
+// Sequential writes into a new file through a 1 MiB buffer: a file of many
+// pages still reaches the disk in a few large writes.
 class FileSink : public ByteSink {
  public:
   explicit FileSink(File& f) : f_(f) { buf_.reserve(kBuffer); }
@@ -20,13 +22,10 @@ class FileSink : public ByteSink {
     if (buf_.size() >= kBuffer) flush();
   }
 
-  void finish() {
-    flush();
-    f_.truncate(pos_);
-  }
+  void finish() { flush(); }
 
  private:
-  static constexpr std::size_t kBuffer = 64 * 1024;
+  static constexpr std::size_t kBuffer = 1024 * 1024;
 
   void flush() {
     if (buf_.empty()) return;
@@ -52,6 +51,18 @@ NtxHeader readHeader(const File& f, const std::string& path) {
 
 NtxKeyFormat firstKeyFormat(RecordSource& table, const KeyExpression& expr) {
   return ntxKeyFormatOf(expr.evaluate(table), expr.file(), expr.text());
+}
+
+File openIndexFile(const std::string& path) { return File::open(path, FileAccess::ReadWrite, FileShare::Exclusive); }
+
+// The whole file of `build` under the temporary name beside `path`, flushed
+// and closed, so that only a complete index is ever moved onto the path.
+NtxHeader writeTemporary(ReplacingWrite& out, const NtxBuild& build, const NtxHeader& header) {
+  FileSink sink(out.file());
+  NtxHeader written = build.write(sink, header);
+  sink.finish();
+  out.finish();
+  return written;
 }
 
 }  // namespace
@@ -92,10 +103,10 @@ std::unique_ptr<NtxIndex> NtxIndex::create(const std::string& path, const std::s
   h.version = 1;
   h.expression = keyText;
   h.unique = unique;
-  File f = File::create(path, FileShare::Exclusive);
-  FileSink sink(f);
-  h = build.write(sink, h);
-  sink.finish();
+  ReplacingWrite out(path);
+  h = writeTemporary(out, build, h);
+  out.replace();
+  File f = openIndexFile(path);
   return std::unique_ptr<NtxIndex>(new NtxIndex(std::move(f), path, std::move(h), std::move(expr), format));
 }
 
@@ -104,9 +115,21 @@ void NtxIndex::rebuild(RecordSource& table) {
   NtxBuild build(table, expr_, format, header_.unique);
   NtxHeader h = header_;
   h.version = static_cast<std::uint16_t>(header_.version + 1);
-  FileSink sink(file_);
-  header_ = build.write(sink, h);
-  sink.finish();
+  ReplacingWrite out(path_);
+  h = writeTemporary(out, build, h);
+  file_.close();  // the system replaces no open file
+  try {
+    out.replace();
+  } catch (...) {
+    try {
+      file_ = openIndexFile(path_);  // the old index is still at the path
+    } catch (...) {
+      // The failed move is the error to report.
+    }
+    throw;
+  }
+  file_ = openIndexFile(path_);
+  header_ = std::move(h);
   format_ = format;
 }
 

@@ -1,11 +1,18 @@
 // An NTX index open on a work area's table.
 //
 // The file is held open, exclusively and for reading and writing, for as long
-// as the index is open, so no other process can change it under us or read it
-// half-written. Opening reads only the header page (the tree is rewritten
-// whole by a rebuild and never read), checks it, compiles the stored key
-// expression against the table and evaluates it once on the current record, so
-// that an expression the table cannot serve fails at open.
+// as the index is open, so no other process can change it under us. Opening
+// reads only the header page (the tree is rewritten whole by a rebuild and
+// never read), checks it, compiles the stored key expression against the table
+// and evaluates it once on the current record, so that an expression the table
+// cannot serve fails at open.
+//
+// Creating and rebuilding never write into the index file itself: every key is
+// evaluated and sorted first, then the whole new file is written under the
+// temporary name beside it, flushed, and moved over the index in one step
+// (replacing_write.h), and the index is open on the new file afterwards. A
+// failure at any point, or a stop of the process, leaves the old file at the
+// path as it was; a failure also removes the temporary.
 #pragma once
 
 #include <memory>
@@ -26,7 +33,6 @@ class NtxIndex : public OpenIndex {
   static std::unique_ptr<NtxIndex> open(const std::string& path, RecordSource& table);
 
   // Creates (replacing) `path` with key `keyText` over every record of `table`.
-  // The keys are made before the file is touched.
   static std::unique_ptr<NtxIndex> create(const std::string& path, const std::string& keyText, bool unique,
                                           RecordSource& table);
 

@@ -300,9 +300,10 @@ void __DBAPP(const std::string& file) {
 void __DBPACK() {
   DbfTable& t = table("__DBPACK");
   Area& a = area();
-  t.pack();
-  a.indexesStale = false;
-  for (auto& index : a.indexes) index->rebuild(t);
+  // A pack that removed nothing wrote nothing, and leaves the indexes alone
+  // unless the table was written since they were opened.
+  if (t.pack()) wrote(a);
+  rebuildIfStale(a);
   goTop(a);
 }
 

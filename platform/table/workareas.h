@@ -71,7 +71,11 @@ void SET_DELETED(bool on);
 // code page in a free area of the engine's own, without index, and closed.
 void __DBAPP(const std::string& file);
 
-// Removes the records marked deleted and rebuilds the open indexes.
+// Removes the records marked deleted and rebuilds the open indexes. Without a
+// deleted record nothing is written: the table keeps its bytes and its time,
+// and the indexes are rebuilt only when the table was written since they
+// were opened. Otherwise the packed table and each rebuilt index replace the
+// old files whole (dbf.h, ntx_index.h).
 void __DBPACK();
 
 // ---- indexes (NTX)

@@ -294,7 +294,7 @@ class CountingIndex : public OpenIndex {
   std::string path_ = "counting.ntx";
 };
 
-TEST(Pack, RemovesDeletedRecordsInPlaceAndRebuildsIndexes) {
+TEST(Pack, RemovesDeletedRecordsAndRebuildsIndexes) {
   TempDir tmp;
   std::string path = tmp.file("p.dbf");
   makeTable(path, {"1", "*2", "3", "*4", "5"}, {{"OPIS", 'M', 10, 0}});
@@ -312,7 +312,7 @@ TEST(Pack, RemovesDeletedRecordsInPlaceAndRebuildsIndexes) {
   std::size_t hdr = le16(b, 8), rl = le16(b, 10);
   EXPECT_EQ(le32(b, 4), 3u);
   EXPECT_EQ(b.size(), hdr + 3 * rl + 1);
-  EXPECT_EQ(b[14], 0);  // the incomplete mark is gone again
+  EXPECT_EQ(b[14], 0);  // never marked incomplete
   EXPECT_EQ(b.substr(hdr, 1 + 4), " 1   ");
   EXPECT_EQ(b.substr(hdr + rl, 1 + 4), " 3   ");
   EXPECT_EQ(b.substr(hdr + 2 * rl, 1 + 4), " 5   ");
@@ -320,6 +320,22 @@ TEST(Pack, RemovesDeletedRecordsInPlaceAndRebuildsIndexes) {
   // A pack needs the table exclusively.
   DBUSEAREA(false, "", path, "", true, false, "");
   EXPECT_EQ(errorKindOf([] { __DBPACK(); }), ErrorKind::InvalidArgument);
+}
+
+TEST(Pack, WithoutDeletedRecordsRebuildsIndexesOnlyWhenTheTableWasWritten) {
+  TempDir tmp;
+  std::string path = tmp.file("n.dbf");
+  makeTable(path, {"1", "2"});
+  DBUSEAREA(false, "", path, "", false, false, "");
+  std::vector<std::string> rebuilds;
+  currentIndexes().push_back(std::make_unique<CountingIndex>(&rebuilds));
+  __DBPACK();
+  EXPECT_TRUE(rebuilds.empty());
+  FIELDPUT(1, Value::chr("3"));
+  __DBPACK();
+  EXPECT_EQ(rebuilds, std::vector<std::string>{"32"});
+  DBCLOSEAREA();
+  EXPECT_EQ(rebuilds.size(), 1u);
 }
 
 TEST(Pack, LargeTableKeepsOrderAcrossChunks) {
