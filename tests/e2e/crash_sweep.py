@@ -17,7 +17,8 @@ for every stop, so every stop starts from the same bytes:
                   absent; temporaries, pending notes and the logs aside;
               (b) one more run, uninterrupted, leaves exactly the reference's
                   files (the log aside; GOTOV.TXT by its form, since it holds
-                  the time).
+                  the time; an index's update counter may be one higher where
+                  the later run rebuilt it again).
 
 A runner is a callable (data_dir, tool_dir, extra_env) -> exit code that runs
 the tool unattended with the data folder as its current directory and the
@@ -79,6 +80,13 @@ def is_whole_index(data):
         return False
     finally:
         os.unlink(f.name)
+
+
+def without_update_counter(data):
+    """An NTX header counts its updates (bytes 2-3): an index that the run
+    after a stop rebuilds once more than one uninterrupted run would counts
+    one more, with every key and page the same."""
+    return data[:2] + b"\0\0" + data[4:] if data is not None and len(data) >= 4 else data
 
 
 def sibling(rel, ext):
@@ -196,6 +204,8 @@ class Sweep:
             if name == MARKER:
                 if (now is None) != (want is None) or (now is not None and not MARKER_FORM.match(now)):
                     problems.append(f"{key}: completion marker {'missing' if now is None else 'wrong'}")
+                continue
+            if key.endswith(".ntx") and without_update_counter(now) == without_update_counter(want):
                 continue
             if now != want:
                 what = "missing" if now is None else "left over" if want is None else "differs"
