@@ -462,17 +462,32 @@ class ControlWindow(StartUpBase):
         for i in range(6):
             os.remove(os.path.join(self.t.data, f"k{i}", "KD.DBF"))
 
+    def typed(self, key):
+        """Types key into Form as real input: a key the driver could only post
+        never reaches a window that is not active, so it would prove nothing."""
+        out = self.wine.key(TITLE, key, "--input")
+        self.assertIn("via=input", out[-1])
+
     def test_keys_do_nothing_while_a_run_is_busy(self):
         self.t.start("/X")
         self.t.wait_form()
         self.remove_tables()
         self.wine.select_rows(TITLE, [1])
+        # Idle, the same keys typed the same way act: F6 opens the table dialog,
+        # Delete asks about the selected row.
+        self.typed("F6")
+        dialog = self.wine.wait_window("Otvaranje DBF datoteke", 20000)
+        self.wine.key(dialog, "Escape")
+        self.wine.wait_gone("Otvaranje DBF datoteke", 20000)
+        self.typed("Delete")
+        self.wine.answer_box("obrisati", "No", 10000)
+
         self.wine.click(TITLE, "Start")
         self.wine.box_text(30000, "Gotovo")  # the run's end message, still in the busy state
         d = self.t.dump()
         self.assertEqual(d.control(text="Provjeri baze")["enabled"], 0)
-        self.wine.key(TITLE, "Delete")
-        self.wine.key(TITLE, "F6")
+        self.typed("Delete")
+        self.typed("F6")
         time.sleep(1)
         titles = [w["title"] for w in self.wine.list_windows()]
         self.assertEqual(sorted(titles), sorted([TITLE, ""]), titles)  # Form and the end message only
