@@ -10,8 +10,9 @@
 //      overlap, folder included) replaced by "??_", followed by "*.NTX".
 // The result is the first listing that is not empty, in the order the file
 // system lists the names (not sorted), spelled as the file system spells them.
-// A listing takes hidden files, not system files or folders; names match with
-// letter case ignored, "*" standing for any run of characters and "?" for
+// A listing takes hidden files, not system files or folders; names match as
+// the file system matches them (platform/os/name_match.h): letter case ignored
+// over the whole alphabet, "*" standing for any run of characters and "?" for
 // exactly one. (Entries the system adds by its short-name aliases, which the
 // pattern does not match by the long name, are dropped.)
 //
@@ -23,7 +24,7 @@
 //   a file of listing 2 or 3 is left out when the folder holds another table
 //   <T>.DBF (any attributes; T is not this table's base name) whose name T is
 //   at least as long as this table's base name and with which the index
-//   file's name begins (letter case ignored).
+//   file's name begins (letter case ignored as above).
 // The longer name is the more specific claim: KONTO1.NTX and KONTO1_X.NTX go
 // to KONTO1.DBF, never to KONTO.DBF, while KD_PB.NTX stays with KD.DBF as long
 // as no table KD_PB.DBF (or KD_P.DBF, ...) exists. The exact listing 1 is never
@@ -54,9 +55,5 @@ IndexFiles discoverIndexFiles(const std::string& tablePath, const DirectoryListi
 
 // The discovery over the platform's DIRECTORY (Windows builds).
 IndexFiles discoverIndexFiles(const std::string& tablePath);
-
-// "*" any run, "?" exactly one character; ASCII letters and the Windows-1250
-// Croatian letters compared without regard to case.
-bool wildcardMatches(const std::string& pattern, const std::string& name);
 
 }  // namespace dorvest

@@ -120,8 +120,26 @@ INSTANTIATE_TEST_SUITE_P(Kinds, TimedPlain,
                                            PlainCase{Value::chr("stop"), true},
                                            PlainCase{Value::chr("EXCLAMATION"), true}));
 
-TEST(TimedBox, TimeOutGivesZeroAndLeavesNoQuitRequest) {
-  Value yesNo = dorvest::MSGT(num(1), chr("Nitko ne odgovara"), chr(""), chr("YESNO"));
+TEST(TimedBox, TimeOutAfterItsTimeGivesZeroAndLeavesNoQuitRequest) {
+  // How long the box shows, watched from a second thread: its time, less the
+  // moment it takes to show after its timer started. The call returns a little
+  // later (Wine about two seconds after the box went), but not much.
+  using std::chrono::milliseconds;
+  milliseconds shown{-1};
+  BoxDriver driver([&](const SeenBox& box) {
+    const auto seen = std::chrono::steady_clock::now();
+    while (IsWindow(box.hwnd) && IsWindowVisible(box.hwnd)) std::this_thread::sleep_for(milliseconds(10));
+    shown = std::chrono::duration_cast<milliseconds>(std::chrono::steady_clock::now() - seen);
+  });
+  const auto start = std::chrono::steady_clock::now();
+  Value yesNo = dorvest::MSGT(num(2), chr("Nitko ne odgovara"), chr(""), chr("YESNO"));
+  const auto returned = std::chrono::duration_cast<milliseconds>(std::chrono::steady_clock::now() - start);
+  driver.join();
+  ASSERT_TRUE(driver.found);
+  EXPECT_GE(shown.count(), 2000 - 500);
+  EXPECT_LE(shown.count(), 2000 + 3000);
+  EXPECT_GE(returned.count(), 2000);
+  EXPECT_LE(returned.count(), 2000 + 3000);
   ASSERT_TRUE(yesNo.isNum());
   EXPECT_EQ(yesNo.num(), 0);
   EXPECT_FALSE(quitPending());

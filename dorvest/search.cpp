@@ -9,6 +9,7 @@
 #include "platform/os/directory.h"
 #include "platform/os/file.h"
 #include "platform/os/files.h"
+#include "platform/os/name_match.h"
 
 namespace dorvest {
 
@@ -38,31 +39,6 @@ std::string upperAsciiText(std::string s) {
   return s;
 }
 
-// The file system's wildcard rule, on the long name only: letter case ignored,
-// "*" any run of characters, "?" one character. The system's own search also
-// matches generated short names, so "KONTO*.DBF" would take "KONTO2009.DBF_OLD"
-// (short name KONTO2~1.DBF) and hand a file that is no table to the run.
-bool wildcardMatch(const char* mask, const char* name) {
-  const char* starMask = nullptr;
-  const char* starName = nullptr;
-  while (*name) {
-    if (*mask == '*') {
-      starMask = ++mask;
-      starName = name;
-    } else if (*mask == '?' || (*mask && upperAsciiChar(*mask) == upperAsciiChar(*name))) {
-      ++mask;
-      ++name;
-    } else if (starMask) {
-      mask = starMask;
-      name = ++starName;
-    } else {
-      return false;
-    }
-  }
-  while (*mask == '*') ++mask;
-  return *mask == '\0';
-}
-
 std::string joinPath(const std::string& folder, const std::string& name) {
   if (!folder.empty() && folder.back() == '\\') return folder + name;
   return folder + "\\" + name;
@@ -78,7 +54,10 @@ void searchFolder(const std::string& folder, const std::string& mask, int depth,
   const std::vector<plat::DirEntry> entries = plat::DIRECTORY(joinPath(folder, "*"), "D");
   for (const plat::DirEntry& e : entries) {
     if (e.isFolder()) continue;
-    if (!wildcardMatch(mask.c_str(), e.name.c_str())) continue;
+    // On the long name only: the system's search also matches generated short
+    // names, so "KONTO*.DBF" would take "KONTO2009.DBF_OLD" (short name
+    // KONTO2~1.DBF) and hand a file that is no table to the run.
+    if (!plat::fileNameMatches(mask, e.name)) continue;
     if (e.name.find("TMP") != std::string::npos) continue;  // capitals only: "tmp" is a table
     if (e.name.find('.') == std::string::npos) continue;
     hits.push_back(joinPath(folder, e.name));

@@ -3,10 +3,11 @@
 KD.DBF is held by another process (windriver hold) from before the start
 until about ten seconds after the tool's first failed open of it, and the
 memo file KD.DBT of a second partner table until a few seconds after its
-first failed open: each failed open shows its three-second box, logs "Ne
-mogu otvoriti bazu" with the path on a line of its own, waits and tries
-again; then both tables are migrated as usual. The holds end on what the
-log shows, not on a clock, so a slow machine only makes the run longer.
+first failed open: each failed open shows its three-second box (the first
+one's stay is measured), logs "Ne mogu otvoriti bazu" with the path on a line
+of its own, waits and tries again; then both tables are migrated as usual.
+The holds end on what the log shows, not on a clock, so a slow machine only
+makes the run longer.
 """
 
 import os
@@ -35,6 +36,7 @@ class OpenRetry(checks.MigrationChecks):
                                         "852", 82)
         cls.old = {t.path: read_table(t.path) for t in (cls.kd, cls.kd2)}
         holds = [cls.session.hold(cls.kd.path, 600), cls.session.hold(cls.kd2.memo, 600)]
+        cls.first_retry_box = cls.session.watch_box("Ne mogu otvoriti bazu", 180000)
         run.start("/START852")
         try:
             for hold, path, extra in ((holds[0], cls.kd.path, 10), (holds[1], cls.kd2.path, 3)):
@@ -80,6 +82,11 @@ class OpenRetry(checks.MigrationChecks):
                 self.assertLessEqual(len(tries), 8)
                 self.assertEqual(got[:len(tries)], tries, "retries come before the conversion")
                 self.assertRow(got[len(tries):], self.expected_row(run, info, False, "852"))
+
+    def test_retry_box_stays_three_seconds(self):
+        box, stay = self.first_retry_box.result()
+        self.assertEqual((box["title"], box["text"]), ("", f"Ne mogu otvoriti bazu\r\n{win(self.kd.path)}"))
+        windriver.assert_box_stayed(stay, 3)
 
     def test_retry_entry_spans_two_lines(self):
         entry = (b" : Ne mogu otvoriti bazu\r\n" + win(self.kd.path).encode("cp1250") + b"\t\r\n")

@@ -69,6 +69,21 @@ WINESERVER = shutil.which("wineserver") or "/usr/lib/wine/wineserver"
 # a moment to start a process.
 _START_MARGIN_S = 30
 
+# A timed message box's stay, as BoxWatch measures it (from first seen to
+# gone): its timer starts just before the box is built, so up to
+# TIMED_BOX_SHOW_S of its time passes before it shows; and it may go up to
+# TIMED_BOX_SLACK_S after its time (Wine hides it on time but may take about
+# two seconds more to end the call that showed it; a busy machine adds a little).
+TIMED_BOX_SHOW_S = 0.5
+TIMED_BOX_SLACK_S = 3
+
+
+def assert_box_stayed(stay_s, seconds):
+    """Fails unless a timed box of `seconds` stayed its time, within the bounds above."""
+    if not seconds - TIMED_BOX_SHOW_S <= stay_s <= seconds + TIMED_BOX_SLACK_S:
+        raise AssertionError(f"a {seconds} s box stayed {stay_s:.3f} s (allowed "
+                             f"{seconds - TIMED_BOX_SHOW_S} to {seconds + TIMED_BOX_SLACK_S} s)")
+
 
 class WindriverError(AssertionError):
     """A windriver command failed or timed out; the message holds its output."""
@@ -191,6 +206,32 @@ def display():
             xvfb.wait()
         xvfb.stdout.close()
 
+
+class BoxWatch:
+    """A running `windriver box-life`: result() waits for its end."""
+
+    def __init__(self, proc, timeout_ms):
+        self._proc = proc
+        self._timeout_s = 2 * timeout_ms / 1000 + _START_MARGIN_S
+
+    def result(self):
+        """(the box's dict, how long it stayed in seconds). Fails when no box
+        came, when it did not end, or when it was up before the watch began
+        (its stay then cannot be measured)."""
+        try:
+            out, err = self._proc.communicate(timeout=self._timeout_s)
+        except subprocess.TimeoutExpired:
+            self._proc.kill()
+            out, err = self._proc.communicate()
+        lines = out.decode("ascii", "replace").splitlines()
+        if self._proc.returncode != 0:
+            raise WindriverError(["box-life"], self._proc.returncode, "\n".join(lines),
+                                 err.decode("ascii", "replace"))
+        box = parse_line(next(l for l in lines if l.startswith("box ")))[1]
+        gone = parse_line(next(l for l in lines if l.startswith("gone ")))[1]
+        if gone["up_at_start"]:
+            raise AssertionError(f"the box was up before the watch began: {box}")
+        return box, gone["life_ms"] / 1000
 
 # ---- the session
 
@@ -323,6 +364,23 @@ class Session:
         extra = ["--title", title] if title is not None else []
         lines = self.drive("box-text", timeout_ms, text, *extra, timeout_ms=timeout_ms)
         return parse_line(next(l for l in lines if l.startswith("box ")))[1]
+
+    def watch_box(self, text, timeout_ms, title=None):
+        """Starts watching for a message box whose text contains text (and
+        whose title equals title, when given); returns a BoxWatch once the
+        watch is ready, so start what shows the box after this call. Each of
+        its waits, for the box and for its end, is bounded by timeout_ms."""
+        extra = ["--title", title] if title is not None else []
+        proc = subprocess.Popen([WINE, self.windriver, "box-life", str(timeout_ms), text, *extra],
+                                env=self.env, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                                stderr=subprocess.PIPE)
+        self._procs.append(proc)
+        line = proc.stdout.readline().decode("ascii", "replace").strip()
+        if line != "watching":
+            proc.kill()
+            err = proc.stderr.read().decode("ascii", "replace")
+            raise WindriverError(["box-life", text], proc.wait(), line, err)
+        return BoxWatch(proc, timeout_ms)
 
     def hold(self, path, seconds):
         """Starts `windriver hold` on a Windows or Unix path and returns its

@@ -181,21 +181,5 @@ TEST(IndexDiscovery, FolderKeepsItsLettersAndTheBaseIsThePathLessFour) {
                                              "c:\\My Data\\a??_b\\X??_*.NTX"}));
 }
 
-TEST(IndexDiscovery, WildcardMatching) {
-  EXPECT_TRUE(wildcardMatches("KD_*.NTX", "kd_pb.ntx"));
-  EXPECT_TRUE(wildcardMatches("KD_*.NTX", "KD_.NTX"));
-  EXPECT_FALSE(wildcardMatches("KD_*.NTX", "KD_PB.NTXOLD"));
-  EXPECT_TRUE(wildcardMatches("X??_*.NTX", "X01_A.NTX"));
-  EXPECT_FALSE(wildcardMatches("X??_*.NTX", "X1_A.NTX"));
-  EXPECT_TRUE(wildcardMatches("*", ""));
-  EXPECT_TRUE(wildcardMatches("A*B*C", "AxxBxxBxxC"));
-  EXPECT_FALSE(wildcardMatches("A*B*C", "AxxBxxBxxD"));
-  EXPECT_TRUE(
-      wildcardMatches("\xC8"
-                      "A*.NTX",
-                      "\xE8"
-                      "ak.ntx"));
-}
-
 }  // namespace
 }  // namespace dorvest

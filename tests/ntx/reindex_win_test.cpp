@@ -246,6 +246,32 @@ TEST_F(ReindexTest, AnotherTablesIndexIsNeverRebuiltFromThisTable) {
   EXPECT_EQ(entries("KONTO1.NTX", 1, plat::CodePage::HR852).size(), 1u);
 }
 
+// Letters beyond a..z (Windows-1250 bytes here): the system lists konto\xE9.ntx for
+// the mask KONTO\xC9.NTX and takes \xB3ad_1.dbf for a table \xA3AD_1, and the
+// discovery's own re-check and other-table rule must take the names as it does.
+TEST_F(ReindexTest, NamesMatchWithLetterCaseIgnoredOverTheWholeAlphabet) {
+  const std::string kontoE = "KONTO\xC9.DBF", kontoeIndex = "konto\xE9.ntx";  // KONTOÉ, kontoé
+  makeTable(kontoE, {"B", "A"});
+  makeStaleIndex(kontoE, kontoeIndex, "NAZIV");
+  run(path(kontoE), "852");
+  EXPECT_EQ(log_, (std::vector<std::string>{"Reindeksiram " + path(kontoE),
+                                            "Indeks (852):" + folder() + kontoeIndex}));
+  EXPECT_EQ(entries(kontoeIndex, 2, plat::CodePage::HR852).size(), 2u);
+
+  // ŁAD.DBF owns ład_a.ntx; ŁAD_1.NTX belongs to the table ład_1.dbf.
+  log_.clear();
+  const std::string lad = "\xA3" "AD.DBF", own = "\xB3" "ad_a.ntx", other = "\xA3" "AD_1.NTX";
+  makeTable(lad, {"C", "B", "A"});
+  makeTable("\xB3" "ad_1.dbf", {"X"});
+  makeStaleIndex(lad, own, "NAZIV");
+  makeStaleIndex(lad, other, "NAZIV");
+  const std::string otherBefore = bytes(path(other));
+  run(path(lad), "852");
+  EXPECT_EQ(log_, (std::vector<std::string>{"Reindeksiram " + path(lad), "Indeks (852):" + folder() + own}));
+  EXPECT_EQ(entries(own, 3, plat::CodePage::HR852).size(), 3u);
+  EXPECT_TRUE(bytes(path(other)) == otherBefore) << "the other table's index was rebuilt";
+}
+
 TEST_F(ReindexTest, AnIndexHeldElsewhereIsPassedOverAndTheNextOneRebuilt) {
   makeTable("KD.DBF", kNames852);
   makeStaleIndex("KD.DBF", "KD_A.NTX", "NAZIV");

@@ -237,7 +237,11 @@ class TableSearch(StartUpBase):
 
     def test_empty_search_lists_two_message_rows_and_disables_start(self):
         make(self.t.data, "sub/KD.TXT")
+        watch = self.wine.watch_box("tražiti datoteke", 60000)
         self.t.start(answer_notice=False)  # the notice closes by itself after five seconds
+        box, stay = watch.result()
+        self.assertEqual((box["title"], box["text"]), ("Info", NOTICE))
+        windriver.assert_box_stayed(stay, 5)
         d = self.t.wait_form()
         path_on_drive = windriver.windows_path(self.t.data)[3:]
         self.assertEqual(self.t.rows(), [["", NOTHING, ""], ["", "u direktoriju " + path_on_drive, ""]])
@@ -336,13 +340,15 @@ class UncRefusal(StartUpBase):
     def test_network_folder_refused_with_nothing_done(self):
         make(self.t.data, "Izlaz.log", content=b"keep")
         make(self.t.data, "KD.DBF")
+        watch = self.wine.watch_box("mapiranog", 60000)
         proc = self.wine.start(UNC_START, "\\\\srv\\share\\Qor\\dorvest.exe", cwd=self.t.data,
                                stdout=subprocess.PIPE)
-        box = self.wine.box_text(30000, "mapiranog")
+        box, stay = watch.result()
         self.assertEqual(box["title"], "")
         self.assertEqual(box["text"], "Program se mora pokrenuti isključivo preko mapiranog slova.\r\n\r\n"
                                       "Pokretanje sa mrežnog patha (\\\\SRV\\SHARE\\QOR) nije dozvoljeno.")
         # The box closes by itself after ten seconds.
+        windriver.assert_box_stayed(stay, 10)
         out, _ = proc.communicate(timeout=60)
         self.assertEqual(proc.returncode, 0)
         state = dict(f.split("=") for f in out.decode().split()[1:])
@@ -350,6 +356,38 @@ class UncRefusal(StartUpBase):
         self.assertNotEqual(state["codepage"], "HR852")
         self.assertEqual(sorted(os.listdir(self.t.data)), ["Izlaz.log", "KD.DBF"])
         self.assertEqual(read(os.path.join(self.t.data, "Izlaz.log")), b"keep")
+
+    def own_folder(self, exe):
+        """(folder, refused) as unc_start --own-folder prints them."""
+        r = self.wine.run(exe, "--own-folder", cwd=self.t.data)
+        self.assertEqual(r.returncode, 0, r.stderr)
+        m = re.fullmatch(r"own-folder refused=([01]) folder=(.*)", r.stdout.strip())
+        self.assertTrue(m, r.stdout)
+        return m.group(2), m.group(1) == "1"
+
+    def test_own_folder_from_the_real_lookup(self):
+        # The program's own file as the system reports it, on a drive letter:
+        # its real folder, upper-cased, and no refusal.
+        exe = os.path.join(self.t.tool, "unc_start.exe")
+        shutil.copy(UNC_START, exe)
+        folder = re.sub(r"[a-z]+", lambda m: m.group().upper(), windriver.windows_path(self.t.tool))  # a..z only
+        self.assertEqual(self.own_folder(exe), (folder, False))
+
+        # Started from \\SRV\SHARE, a share Wine maps onto the scratch folder.
+        unc = os.path.join(self.wine.prefix, "dosdevices", "unc", "srv")
+        os.makedirs(unc, exist_ok=True)
+        if os.path.lexists(os.path.join(unc, "share")):  # left by a run that was cut short
+            os.remove(os.path.join(unc, "share"))
+        os.symlink(self.t.tmp, os.path.join(unc, "share"))
+        self.addCleanup(os.remove, os.path.join(unc, "share"))
+        folder, refused = self.own_folder("\\\\srv\\share\\tool\\unc_start.exe")
+        if folder.startswith("\\\\"):
+            self.assertEqual((folder, refused), ("\\\\SRV\\SHARE\\TOOL", True))
+        else:
+            # Wine (8.0) reports such a program's file as UNC\srv\share\...,
+            # without the two leading backslashes, so the rule cannot be shown
+            # on a real network start here: the folder is still the share's.
+            self.assertEqual((folder, refused), ("UNC\\SRV\\SHARE\\TOOL", False))
 
 
 class ControlWindow(StartUpBase):
@@ -462,17 +500,32 @@ class ControlWindow(StartUpBase):
         for i in range(6):
             os.remove(os.path.join(self.t.data, f"k{i}", "KD.DBF"))
 
+    def typed(self, key):
+        """Types key into Form as real input: a key the driver could only post
+        never reaches a window that is not active, so it would prove nothing."""
+        out = self.wine.key(TITLE, key, "--input")
+        self.assertIn("via=input", out[-1])
+
     def test_keys_do_nothing_while_a_run_is_busy(self):
         self.t.start("/X")
         self.t.wait_form()
         self.remove_tables()
         self.wine.select_rows(TITLE, [1])
+        # Idle, the same keys typed the same way act: F6 opens the table dialog,
+        # Delete asks about the selected row.
+        self.typed("F6")
+        dialog = self.wine.wait_window("Otvaranje DBF datoteke", 20000)
+        self.wine.key(dialog, "Escape")
+        self.wine.wait_gone("Otvaranje DBF datoteke", 20000)
+        self.typed("Delete")
+        self.wine.answer_box("obrisati", "No", 10000)
+
         self.wine.click(TITLE, "Start")
         self.wine.box_text(30000, "Gotovo")  # the run's end message, still in the busy state
         d = self.t.dump()
         self.assertEqual(d.control(text="Provjeri baze")["enabled"], 0)
-        self.wine.key(TITLE, "Delete")
-        self.wine.key(TITLE, "F6")
+        self.typed("Delete")
+        self.typed("F6")
         time.sleep(1)
         titles = [w["title"] for w in self.wine.list_windows()]
         self.assertEqual(sorted(titles), sorted([TITLE, ""]), titles)  # Form and the end message only

@@ -1,5 +1,5 @@
-// answer-box and box-text: the system's message boxes (dialog class #32770),
-// found by the text they show.
+// answer-box, box-text and box-life: the system's message boxes (dialog class
+// #32770), found by the text they show.
 #include <cstdio>
 #include <string>
 
@@ -43,15 +43,20 @@ std::string buttonList(HWND box) {
   return out;
 }
 
-HWND waitBox(const Options& o, const std::string& textPart, unsigned timeoutMs) {
+HWND findBox(const Options& o, const std::string& textPart) {
+  for (HWND h : topWindows(false))
+    if (windowClass(h) == "#32770" && (!o.hasBoxTitle || windowTitle(h) == o.boxTitle) &&
+        containsNoCase(boxText(h), textPart))
+      return h;
+  return nullptr;
+}
+
+HWND waitBox(const Options& o, const std::string& textPart, unsigned timeoutMs, DWORD pollMs = 50) {
   DWORD start = GetTickCount();
   for (;;) {
-    for (HWND h : topWindows(false))
-      if (windowClass(h) == "#32770" && (!o.hasBoxTitle || windowTitle(h) == o.boxTitle) &&
-          containsNoCase(boxText(h), textPart))
-        return h;
+    if (HWND h = findBox(o, textPart)) return h;
     if (GetTickCount() - start >= timeoutMs) return nullptr;
-    Sleep(50);
+    Sleep(pollMs);
   }
 }
 
@@ -66,6 +71,28 @@ int cmdBoxText(const Options& o, const std::string& textPart, unsigned timeoutMs
   HWND box = waitBox(o, textPart, timeoutMs);
   if (!box) return std::fprintf(stderr, "windriver: no message box within %u ms\n", timeoutMs), kTimeout;
   printBox(box);
+  return kOk;
+}
+
+int cmdBoxLife(const Options& o, const std::string& textPart, unsigned timeoutMs) {
+  // Looks often, so that the stay measured is the box's own to within a few
+  // tens of milliseconds; "watching" tells the caller it may now show the box.
+  constexpr DWORD kLookMs = 10;
+  std::printf("watching\n");
+  std::fflush(stdout);
+  const bool upAtStart = findBox(o, textPart) != nullptr;
+  HWND box = waitBox(o, textPart, timeoutMs, kLookMs);
+  if (!box) return std::fprintf(stderr, "windriver: no message box within %u ms\n", timeoutMs), kTimeout;
+  const DWORD seen = GetTickCount();
+  printBox(box);
+  std::fflush(stdout);
+  while (IsWindow(box) && IsWindowVisible(box)) {
+    if (GetTickCount() - seen >= timeoutMs)
+      return std::fprintf(stderr, "windriver: the box stayed longer than %u ms\n", timeoutMs), kTimeout;
+    Sleep(kLookMs);
+  }
+  std::printf("gone life_ms=%lu up_at_start=%d\n", static_cast<unsigned long>(GetTickCount() - seen),
+              upAtStart ? 1 : 0);
   return kOk;
 }
 

@@ -22,7 +22,7 @@ struct Options {
   bool force = false;                             // click: act on a disabled control too
   bool command = false;                           // click: post WM_COMMAND to the parent instead of BM_CLICK
   bool shift = false, ctrl = false, alt = false;  // key: modifiers (input only)
-  bool hasBoxTitle = false;                       // answer-box, box-text: the box's title must equal boxTitle
+  bool hasBoxTitle = false;                       // box commands: the box's title must equal boxTitle
   std::string boxTitle;
 };
 
@@ -41,6 +41,7 @@ int cmdPixel(const Options& o, int x, int y);
 int cmdAnswerBox(const Options& o, const std::string& textPart, const std::string& button,
                  unsigned timeoutMs);
 int cmdBoxText(const Options& o, const std::string& textPart, unsigned timeoutMs);
+int cmdBoxLife(const Options& o, const std::string& textPart, unsigned timeoutMs);
 int cmdHold(const std::wstring& path, double seconds);
 
 // Finds the target window of o, waiting up to o.timeoutMs; prints why on failure.

@@ -22,6 +22,11 @@
 //   answer-box <text> <button> <timeout-ms>  waits for a message box whose text contains <text>,
 //                                        prints its "box" line and presses OK|Cancel|Yes|No|Retry|...
 //   box-text <timeout-ms> [<text>]       waits for a message box and prints its "box" line
+//   box-life <timeout-ms> [<text>]       prints "watching", waits for a message box, prints its
+//                                        "box" line, waits until it is gone and prints
+//                                        "gone life_ms=<n> up_at_start=<0|1>": how long it stayed,
+//                                        from first seen (up_at_start=1: it was already up, so
+//                                        it stayed longer than that); each wait <timeout-ms>
 //   hold <path> <seconds>                opens the file with no sharing, prints "held", keeps it
 //                                        open for the given seconds, prints "released"
 //
@@ -41,7 +46,8 @@
 //   --input          key: synthesized input only (fail when the window cannot be made foreground);
 //                    mouse: move the pointer with synthesized input instead of posting
 //   --shift --ctrl --alt   key: modifiers held (synthesized input only)
-//   --title <text>   answer-box, box-text: the box's title must equal <text> ("" for untitled boxes)
+//   --title <text>   answer-box, box-text, box-life: the box's title must equal <text>
+//                    ("" for untitled boxes)
 //   --force          click: click a disabled control too
 //   --command        click: post WM_COMMAND/BN_CLICKED to the control's parent instead
 //
@@ -176,6 +182,10 @@ int run(std::vector<std::string> args, std::vector<std::wstring> wide) {
   if (cmd == "box-text") {
     if (n < 1 || n > 2 || !toInt(pos[1], ms)) return usage("usage: box-text <timeout-ms> [<text>]");
     return cmdBoxText(o, n == 2 ? pos[2] : std::string(), static_cast<unsigned>(ms));
+  }
+  if (cmd == "box-life") {
+    if (n < 1 || n > 2 || !toInt(pos[1], ms)) return usage("usage: box-life <timeout-ms> [<text>]");
+    return cmdBoxLife(o, n == 2 ? pos[2] : std::string(), static_cast<unsigned>(ms));
   }
   if (cmd == "hold") {
     char* end = nullptr;
