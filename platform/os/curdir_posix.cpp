@@ -1,0 +1,37 @@
+// POSIX twin: the current directory in the tool's form (native_path.h), so
+// "/tmp/data" is drive "Z" and directory "tmp\data".
+#include <unistd.h>
+
+#include <vector>
+
+#include "platform/os/curdir.h"
+#include "platform/os/native_path.h"
+
+namespace plat {
+
+namespace {
+
+std::string currentDirectory() {
+  std::vector<char> buf(4096);
+  while (!getcwd(buf.data(), buf.size())) {
+    if (buf.size() > (1u << 20)) return {};
+    buf.resize(buf.size() * 2);
+  }
+  return toolPathOf(buf.data());
+}
+
+}  // namespace
+
+std::string CURDRIVE() {
+  std::string drive, dir;
+  splitCurrentDirectory(currentDirectory(), drive, dir);
+  return drive;
+}
+
+std::string CURDIR() {
+  std::string drive, dir;
+  splitCurrentDirectory(currentDirectory(), drive, dir);
+  return dir;
+}
+
+}  // namespace plat
