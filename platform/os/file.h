@@ -1,5 +1,5 @@
 // A move-only handle on one open file: positioned reads and writes, size,
-// truncation. The table engine's only way to the disk.
+// truncation, flushing. The table engine's only way to the disk.
 //
 // Open modes:
 //   access  Read or ReadWrite
@@ -20,6 +20,9 @@
 // Every failure is an OsError: a RuntimeError of kind IOError that carries the
 // system error code and knows whether it was a sharing violation (the one
 // failure the work areas treat as soft, NETERR).
+//
+// create, writeAt, truncate and flush are counted file operations of the
+// fault hook (fault_hook.h), so a test can stop the process right after any one.
 #pragma once
 
 #include <cstddef>
@@ -78,6 +81,10 @@ class File {
   void writeAt(std::uint64_t offset, const void* data, std::size_t count);
   // Cuts (or extends) the file to `size` bytes.
   void truncate(std::uint64_t size);
+  // Returns once everything written so far is on the disk itself, not only in
+  // the system's cache (FlushFileBuffers / fsync): what a replacing move of
+  // this file over another must wait for.
+  void flush();
   void close();
 
  private:

@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/os/fault_hook.h"
 #include "platform/os/file.h"
 #include "platform/os/native_path.h"
 
@@ -91,16 +92,25 @@ File File::create(const std::string& path, FileShare share) {
   // Lock before emptying, so that a file another handle holds is not cut.
   const std::string systemPath = nativePath(path);
   struct stat st;
-  if (stat(systemPath.c_str(), &st) == 0 && readOnly(st)) throw OsError::fromCode(EACCES, "create", path);
-  int fd;
-  do fd = ::open(systemPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666); while (fd < 0 && errno == EINTR);
-  if (fd < 0) throw OsError::lastSystemError("create", path);
-  lockForShare(fd, share, path, "create");
-  if (ftruncate(fd, 0) != 0) {
-    OsError e = OsError::lastSystemError("create", path);
-    ::close(fd);
-    throw e;
+  int fd = -1;
+  int failure = 0;
+  if (stat(systemPath.c_str(), &st) == 0 && readOnly(st)) {
+    failure = EACCES;
+  } else {
+    do fd = ::open(systemPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666); while (fd < 0 && errno == EINTR);
+    failure = fd < 0 ? errno : 0;
   }
+  if (!failure) {
+    int how = (share == FileShare::Exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB;
+    int r;
+    do r = flock(fd, how); while (r != 0 && errno == EINTR);
+    if (r != 0 || ftruncate(fd, 0) != 0) {
+      failure = errno;
+      ::close(fd);
+    }
+  }
+  countFileOperation("create", path);
+  if (failure) throw OsError::fromCode(static_cast<std::uint32_t>(failure), "create", path);
   File f;
   f.fd_ = fd;
   f.path_ = path;
@@ -133,18 +143,32 @@ std::size_t File::readAt(std::uint64_t offset, void* buffer, std::size_t count) 
 void File::writeAt(std::uint64_t offset, const void* data, std::size_t count) {
   const auto* in = static_cast<const unsigned char*>(data);
   std::size_t done = 0;
+  int failure = 0;
   while (done < count) {
     ssize_t n = ::pwrite(fd_, in + done, count - done, static_cast<off_t>(offset + done));
     if (n < 0) {
       if (errno == EINTR) continue;
-      throw OsError::lastSystemError("write", path_);
+      failure = errno;
+      break;
     }
     done += static_cast<std::size_t>(n);
   }
+  countFileOperation("write", path_);
+  if (failure) throw OsError::fromCode(static_cast<std::uint32_t>(failure), "write", path_);
 }
 
 void File::truncate(std::uint64_t size) {
-  if (ftruncate(fd_, static_cast<off_t>(size)) != 0) throw OsError::lastSystemError("truncate", path_);
+  int failure = ftruncate(fd_, static_cast<off_t>(size)) == 0 ? 0 : errno;
+  countFileOperation("truncate", path_);
+  if (failure) throw OsError::fromCode(static_cast<std::uint32_t>(failure), "truncate", path_);
+}
+
+void File::flush() {
+  int r;
+  do r = ::fsync(fd_); while (r != 0 && errno == EINTR);
+  int failure = r == 0 ? 0 : errno;
+  countFileOperation("flush", path_);
+  if (failure) throw OsError::fromCode(static_cast<std::uint32_t>(failure), "flush", path_);
 }
 
 void File::close() {

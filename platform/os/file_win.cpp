@@ -4,6 +4,8 @@
 
 #include "platform/os/file.h"
 
+#include "platform/os/fault_hook.h"
+
 namespace plat {
 
 namespace {
@@ -87,7 +89,9 @@ File File::open(const std::string& path, FileAccess access, FileShare share) {
 File File::create(const std::string& path, FileShare share) {
   HANDLE h = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, shareFlags(share), nullptr, CREATE_ALWAYS,
                          FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (h == INVALID_HANDLE_VALUE) throw OsError::lastSystemError("create", path);
+  DWORD failure = h == INVALID_HANDLE_VALUE ? GetLastError() : 0;
+  countFileOperation("create", path);
+  if (failure) throw OsError::fromCode(failure, "create", path);
   File f;
   f.handle_ = h;
   f.path_ = path;
@@ -122,21 +126,38 @@ std::size_t File::readAt(std::uint64_t offset, void* buffer, std::size_t count) 
 void File::writeAt(std::uint64_t offset, const void* data, std::size_t count) {
   const auto* in = static_cast<const unsigned char*>(data);
   std::size_t done = 0;
+  DWORD failure = 0;
   while (done < count) {
     DWORD want = static_cast<DWORD>(count - done < kMaxChunk ? count - done : kMaxChunk);
     DWORD put = 0;
     OVERLAPPED ov = at(offset + done);
-    if (!WriteFile(asHandle(handle_), in + done, want, &put, &ov)) throw OsError::lastSystemError("write", path_);
-    if (put == 0) throw OsError::fromCode(ERROR_WRITE_FAULT, "write", path_);
+    if (!WriteFile(asHandle(handle_), in + done, want, &put, &ov)) {
+      failure = GetLastError();
+      break;
+    }
+    if (put == 0) {
+      failure = ERROR_WRITE_FAULT;
+      break;
+    }
     done += put;
   }
+  countFileOperation("write", path_);
+  if (failure) throw OsError::fromCode(failure, "write", path_);
 }
 
 void File::truncate(std::uint64_t size) {
   LARGE_INTEGER pos;
   pos.QuadPart = static_cast<LONGLONG>(size);
-  if (!SetFilePointerEx(asHandle(handle_), pos, nullptr, FILE_BEGIN) || !SetEndOfFile(asHandle(handle_)))
-    throw OsError::lastSystemError("truncate", path_);
+  bool ok = SetFilePointerEx(asHandle(handle_), pos, nullptr, FILE_BEGIN) && SetEndOfFile(asHandle(handle_));
+  DWORD failure = ok ? 0 : GetLastError();
+  countFileOperation("truncate", path_);
+  if (failure) throw OsError::fromCode(failure, "truncate", path_);
+}
+
+void File::flush() {
+  DWORD failure = FlushFileBuffers(asHandle(handle_)) ? 0 : GetLastError();
+  countFileOperation("flush", path_);
+  if (failure) throw OsError::fromCode(failure, "flush", path_);
 }
 
 void File::close() {

@@ -4,7 +4,19 @@
 //
 // Each reports failure by its result, never by raising; FERROR() then holds
 // the system error code of the last call of this header that failed (0 after
-// one that succeeded).
+// one that succeeded). Every call that changes the disk is a counted
+// operation of the fault hook (fault_hook.h).
+//
+// The POSIX twin (files_posix.cpp, for the native runs and tests) keeps the
+// Windows behaviour where the system differs, with errno codes for FERROR():
+//   - there are no attributes: a file is hidden when its name begins with
+//     '.', nothing is a system file, and a file is read-only when its owner
+//     may not write it (no S_IWUSR);
+//   - a file that a handle of file.h holds open cannot be renamed, replaced
+//     or erased (seen by that handle's advisory lock, as a sharing violation),
+//     nor can a read-only file be erased or replaced;
+//   - paths are the tool's Windows paths, mapped for the system as
+//     native_path.h says (backslashes, drive Z:, letter case ignored).
 //
 // Inside namespace plat the name FILE is this function: write ::FILE for the
 // C library's stream type there.
@@ -32,16 +44,22 @@ int FERASE(const std::string& path);
 // exists already, its parent is missing, no right to write there).
 int MAKEDIR(const std::string& path);
 
-// Copies a file the way the backup needs it:
+// Copies a file the way the backup needs it, so that the target holds either
+// its old content or the whole copy, whatever stops the process:
 //   1. opens the source for reading (others may read it meanwhile, nobody may
 //      write it, so the copy is never a mix of two versions);
-//   2. creates the target, emptying a file of that name;
-//   3. copies in blocks of 512 bytes; a block written short stops the copy;
-//   4. gives the target the source's last-write date and time, closes both.
-// Returns the bytes written: 0 when the source cannot be opened (no target is
-// made then), when the target cannot be created, and when the source is
-// empty (the target then exists, empty, with the source's time stamp). After
-// a short write the count written so far.
+//   2. creates the target's temporary, temporaryPathFor(target) (atomic_file.h),
+//      emptying one an earlier run left;
+//   3. copies in blocks of 512 bytes;
+//   4. gives the temporary the source's last-write date and time, flushes it
+//      to the disk and closes it;
+//   5. moves it over the target in one step (replaceFile), then closes the source.
+// Returns the bytes copied. Any failure (the source cannot be opened, the
+// target is read-only, a read fails, a block is written short, the time, the
+// flush or the move fails) removes the temporary, leaves the target as it was
+// (or missing) and returns 0, with FERROR() telling why. An empty source also
+// gives 0, with FERROR() 0: the target then exists, empty, with the source's
+// time stamp.
 std::uint64_t FILECOPY(const std::string& source, const std::string& target);
 
 // The system error code of the last failed call of this header; 0 after a success.

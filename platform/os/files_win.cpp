@@ -1,5 +1,9 @@
 #include <windows.h>
 
+#include "platform/os/atomic_file.h"
+#include "platform/os/atomic_file_system.h"
+#include "platform/os/fault_hook.h"
+#include "platform/os/file.h"
 #include "platform/os/files.h"
 
 namespace plat {
@@ -20,12 +24,53 @@ constexpr DWORD kBlock = 512;
 struct HandleOwner {
   HANDLE h;
   explicit HandleOwner(HANDLE handle) : h(handle) {}
-  ~HandleOwner() {
-    if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
+  ~HandleOwner() { close(); }
+  bool close() {
+    bool ok = h == INVALID_HANDLE_VALUE || CloseHandle(h);
+    h = INVALID_HANDLE_VALUE;
+    return ok;
   }
   HandleOwner(const HandleOwner&) = delete;
   HandleOwner& operator=(const HandleOwner&) = delete;
 };
+
+// Copies every block of in to out: 0 when all of it went, else the system error.
+DWORD copyBlocks(HANDLE in, HANDLE out, const std::string& outPath, std::uint64_t& total) {
+  char block[kBlock];
+  for (;;) {
+    DWORD got = 0;
+    if (!ReadFile(in, block, kBlock, &got, nullptr)) return GetLastError();
+    if (got == 0) return 0;
+    DWORD put = 0;
+    BOOL ok = WriteFile(out, block, got, &put, nullptr);
+    DWORD failure = ok ? (put < got ? ERROR_WRITE_FAULT : 0) : GetLastError();
+    countFileOperation("write", outPath);
+    if (failure) return failure;
+    total += put;
+  }
+}
+
+// The copy into the temporary, up to its closing: 0 or the system error.
+// made tells whether the temporary was created (and so is this copy's to remove).
+DWORD copyIntoTemporary(HANDLE in, const FILETIME* written, const std::string& temporary, std::uint64_t& total,
+                        bool& made) {
+  HandleOwner out(
+      CreateFileA(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+  DWORD failure = out.h == INVALID_HANDLE_VALUE ? GetLastError() : 0;
+  countFileOperation("create", temporary);
+  if (failure) return failure;
+  made = true;
+  if ((failure = copyBlocks(in, out.h, temporary, total))) return failure;
+  if (written) {
+    failure = SetFileTime(out.h, nullptr, nullptr, written) ? 0 : GetLastError();
+    countFileOperation("settime", temporary);
+    if (failure) return failure;
+  }
+  failure = FlushFileBuffers(out.h) ? 0 : GetLastError();
+  countFileOperation("flush", temporary);
+  if (failure) return failure;
+  return out.close() ? 0 : GetLastError();
+}
 
 }  // namespace
 
@@ -38,15 +83,28 @@ bool FILE(const std::string& path) {
 
 int FRENAME(const std::string& oldPath, const std::string& newPath) {
   // MoveFileA without MOVEFILE_REPLACE_EXISTING: an existing target is refused.
-  return note(MoveFileA(oldPath.c_str(), newPath.c_str()) != 0, 0, -1);
+  bool done = MoveFileA(oldPath.c_str(), newPath.c_str()) != 0;
+  DWORD failure = done ? 0 : GetLastError();
+  countFileOperation("rename", newPath);
+  lastError = failure;
+  return done ? 0 : -1;
 }
 
-int FERASE(const std::string& path) { return note(DeleteFileA(path.c_str()) != 0, 0, -1); }
+int FERASE(const std::string& path) {
+  bool done = DeleteFileA(path.c_str()) != 0;
+  DWORD failure = done ? 0 : GetLastError();
+  countFileOperation("erase", path);
+  lastError = failure;
+  return done ? 0 : -1;
+}
 
 int MAKEDIR(const std::string& path) {
-  if (CreateDirectoryA(path.c_str(), nullptr)) return lastError = 0, 0;
-  lastError = GetLastError();
-  return lastError ? static_cast<int>(lastError) : -1;
+  bool done = CreateDirectoryA(path.c_str(), nullptr) != 0;
+  DWORD failure = done ? 0 : GetLastError();
+  countFileOperation("makedir", path);
+  lastError = failure;
+  if (done) return 0;
+  return failure ? static_cast<int>(failure) : -1;
 }
 
 std::uint64_t FILECOPY(const std::string& source, const std::string& target) {
@@ -55,37 +113,31 @@ std::uint64_t FILECOPY(const std::string& source, const std::string& target) {
   if (in.h == INVALID_HANDLE_VALUE) return note<std::uint64_t>(false, 0, 0);
   FILETIME written{};
   bool haveTime = GetFileTime(in.h, nullptr, nullptr, &written) != 0;
-  // Windows refuses to recreate a read-only file; a process with the rights to
+  // Windows refuses to replace a read-only file; a process with the rights to
   // ignore the flag (an administrator under some systems) must not overwrite it either.
   DWORD existing = GetFileAttributesA(target.c_str());
   if (existing != INVALID_FILE_ATTRIBUTES && (existing & FILE_ATTRIBUTE_READONLY)) {
     lastError = ERROR_ACCESS_DENIED;
     return 0;
   }
-  HandleOwner out(
-      CreateFileA(target.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (out.h == INVALID_HANDLE_VALUE) return note<std::uint64_t>(false, 0, 0);
 
+  const std::string temporary = temporaryPathFor(target);
   std::uint64_t total = 0;
-  DWORD failure = 0;
-  char block[kBlock];
-  for (;;) {
-    DWORD got = 0;
-    if (!ReadFile(in.h, block, kBlock, &got, nullptr)) {
-      failure = GetLastError();
-      break;
-    }
-    if (got == 0) break;
-    DWORD put = 0;
-    BOOL ok = WriteFile(out.h, block, got, &put, nullptr);
-    total += put;
-    if (!ok || put < got) {
-      failure = ok ? ERROR_WRITE_FAULT : GetLastError();
-      break;
+  bool made = false;
+  DWORD failure = copyIntoTemporary(in.h, haveTime ? &written : nullptr, temporary, total, made);
+  if (!failure) {
+    try {
+      replaceFile(temporary, target);
+    } catch (const OsError& e) {
+      failure = e.code() ? e.code() : ERROR_WRITE_FAULT;
     }
   }
-  if (haveTime) SetFileTime(out.h, nullptr, nullptr, &written);
-  lastError = failure;
+  if (failure) {
+    if (made) atomic_file_system::eraseFile(temporary);
+    lastError = failure;
+    return 0;
+  }
+  lastError = 0;
   return total;
 }
 

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <thread>
 
+#include "platform/os/atomic_file.h"
 #include "platform/os/file.h"
 
 namespace plat {
@@ -12,35 +13,37 @@ namespace plat {
 namespace {
 
 constexpr std::uint32_t kFileNotFound = 2;  // ERROR_FILE_NOT_FOUND, and ENOENT in the POSIX twin
-constexpr int kOpenAttempts = 20;           // another process writing its own entry holds the file briefly
+constexpr int kOpenAttempts = 20;           // another process adding its own entry holds the log briefly
 
 std::string row(const char* label, const std::string& value) {
   return std::string("<tr><th>") + label + "</th><td>" + htmlEscape(value) + "</td></tr>\r\n";
 }
 
-// Opens the log for writing, waiting briefly while another process holds it.
-// Creates it only when it is truly missing, so an existing log is never emptied.
-bool openLog(const std::string& path, File& file, bool& created) {
-  for (int attempt = 0; attempt < kOpenAttempts; ++attempt) {
-    try {
-      file = File::open(path, FileAccess::ReadWrite, FileShare::Exclusive);
-      created = false;
-      return true;
-    } catch (const OsError& e) {
-      if (e.code() == kFileNotFound) {
-        try {
-          file = File::create(path, FileShare::Exclusive);
-          created = true;
-          return true;
-        } catch (const OsError&) {
-          return false;
-        }
-      }
-      if (!e.isSharingViolation()) return false;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+// Reads the whole log; exists is false when it is missing. Raises OsError.
+std::string readLog(const std::string& path, bool& exists) {
+  File file;
+  try {
+    // Nobody may write while it is read: an older copy of the tool adds its entries in place.
+    file = File::open(path, FileAccess::Read, FileShare::DenyWrite);
+  } catch (const OsError& e) {
+    if (e.code() != kFileNotFound) throw;
+    exists = false;
+    return {};
   }
-  return false;
+  exists = true;
+  std::string bytes(static_cast<std::size_t>(file.size()), '\0');
+  bytes.resize(file.readAt(0, bytes.data(), bytes.size()));
+  return bytes;
+}
+
+// The log with the entry added: over the tail when the log ends in it, else after everything.
+std::string withEntry(std::string log, bool exists, const std::string& entry) {
+  const std::string& tail = errorLogTail();
+  if (!exists)
+    log = errorLogHead();
+  else if (log.size() >= tail.size() && log.compare(log.size() - tail.size(), tail.size(), tail) == 0)
+    log.resize(log.size() - tail.size());
+  return log + entry + tail;
 }
 
 }  // namespace
@@ -118,31 +121,20 @@ std::string errorLogEntry(const ErrorInfo& info, const std::string& date, const 
 }
 
 bool appendErrorLog(const std::string& logPath, const std::string& entry) {
-  File file;
-  bool created = false;
-  if (!openLog(logPath, file, created)) return false;
-  try {
-    const std::string& tail = errorLogTail();
-    std::uint64_t at = 0;
-    std::string bytes;
-    if (created) {
-      bytes = errorLogHead();
-    } else {
-      at = file.size();
-      if (at >= tail.size()) {
-        std::string end(tail.size(), '\0');
-        if (file.readAt(at - tail.size(), end.data(), end.size()) == end.size() && end == tail)
-          at -= tail.size();
-      }
+  for (int attempt = 0; attempt < kOpenAttempts; ++attempt) {
+    try {
+      bool exists = false;
+      std::string log = readLog(logPath, exists);
+      writeFileAtomically(logPath, withEntry(std::move(log), exists, entry));
+      return true;
+    } catch (const OsError& e) {
+      if (!e.isSharingViolation()) return false;
+    } catch (const RuntimeError&) {
+      return false;
     }
-    bytes += entry;
-    bytes += tail;
-    file.writeAt(at, bytes.data(), bytes.size());
-    file.close();
-    return true;
-  } catch (const RuntimeError&) {
-    return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
+  return false;
 }
 
 std::string errorBoxText(const ErrorInfo& info) {

@@ -27,9 +27,12 @@
 //   |           | Operation, File, System error, Program                     |
 //   | tail      | </body></html>                                             |
 //
-// A new entry is written over the tail, which is written again after it. A
-// file that does not end in the tail (written by something else, or cut) gets
-// the entry and a tail appended; nothing already in it is ever removed. Every
+// Every entry rewrites the whole log: the old content less its tail, the new
+// entry, the tail, written under a temporary name and moved over the old log
+// in one step (writeFileAtomically, atomic_file.h), so the log holds its old
+// or its new content whatever stops the process. A file that does not end in
+// the tail (written by something else, or cut) gets the entry and a tail
+// appended; nothing already in it is ever removed. Every
 // text is escaped (& < > " ' as entities, other control bytes than TAB CR LF
 // as [0xNN]).
 #pragma once
@@ -58,8 +61,9 @@ bool recordError(const RuntimeError& error);
 // One log entry; date "dd.mm.yyyy", time "hh:mm:ss", program the program file.
 std::string errorLogEntry(const ErrorInfo& info, const std::string& date, const std::string& time,
                           const std::string& program);
-// Writes an entry into the log at logPath as described above. Never raises;
-// false when the file could not be opened, created or written.
+// Writes an entry into the log at logPath as described above, waiting briefly
+// while another process holds the log. Never raises; false when the log could
+// not be read or written (it then keeps its old content).
 bool appendErrorLog(const std::string& logPath, const std::string& entry);
 // The head and the tail of a new log.
 const std::string& errorLogHead();

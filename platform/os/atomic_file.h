@@ -1,0 +1,56 @@
+// Files that hold their old content or their complete new content, never a
+// part, whatever stops the process: the new content is written under a
+// temporary name in the same folder, flushed to the disk, and moved over the
+// old file in one step.
+//
+// Temporary names: the file name with kTemporaryPrefix in front, in the same
+// folder, so that the move never crosses a volume and a memo name derived
+// from a table name stays beside it:
+//   D:\DATA\KD.DBF  ->  D:\DATA\~TMP~KD.DBF
+//   KD_PB.ntx       ->  ~TMP~KD_PB.ntx
+//   C:KD.DBF        ->  C:~TMP~KD.DBF
+// The folder part ends at the last '\' or '/' (both are separators to
+// Windows, and to the POSIX twin, which maps the tool's paths as
+// native_path.h says), or after a drive's colon. A later run removes the temporaries an earlier one left
+// (removeTemporaryFiles), which is why a temporary name never names anything else.
+//
+// Paths are byte strings in the process code page, handed to the system as
+// they are. Every failure raises an OsError naming the file and the operation.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace plat {
+
+inline constexpr char kTemporaryPrefix[] = "~TMP~";
+
+// The temporary name of path: its folder + kTemporaryPrefix + its file name.
+std::string temporaryPathFor(const std::string& path);
+
+// True when the file name begins with kTemporaryPrefix, letter case ignored.
+// A path is judged by its last part.
+bool isTemporaryName(const std::string& fileName);
+
+// Moves from over to in one step, replacing a file at to, and returns once
+// the move is on the disk (Windows: MoveFileExA with MOVEFILE_REPLACE_EXISTING
+// | MOVEFILE_WRITE_THROUGH; POSIX: rename(2), then fsync of the folder, done
+// as well as the file system allows). Both must lie in one folder (or at least
+// on one volume). Fails, changing nothing, when either file is open (the
+// POSIX twin sees the handles of file.h by their locks) or to is read-only.
+// The OsError names both files. A counted operation ("replace").
+void replaceFile(const std::string& from, const std::string& to);
+
+// Writes bytes as the whole new content of path: into temporaryPathFor(path)
+// (created exclusively, emptying a temporary an earlier run left), flushed,
+// closed, then replaceFile onto path. On failure the temporary this call made
+// is removed and path keeps its old content (or stays missing).
+void writeFileAtomically(const std::string& path, std::string_view bytes);
+
+// Erases the files (not folders) of folder whose names begin with
+// kTemporaryPrefix, letter case ignored. Returns how many it erased; one
+// that cannot be erased (in use, read-only) stays and is not counted. A
+// missing folder gives 0. "" is the current folder.
+int removeTemporaryFiles(const std::string& folder);
+
+}  // namespace plat
