@@ -70,6 +70,7 @@ class NativeSession:
 
     def __init__(self):
         self.box_log = None
+        self.box_answer = None  # VENKOR_HEADLESS_BOX_ANSWER; None: each box's default button
         self.stderr = b""
         self._procs = []
 
@@ -77,6 +78,8 @@ class NativeSession:
         env = dict(os.environ, VENKOR_HEADLESS_BOX_LOG=self.box_log)
         env.pop("VENKOR_PROGRAM_FILE", None)  # the copy's own path is the tool's folder
         env.pop("VENKOR_HEADLESS_BOX_ANSWER", None)
+        if self.box_answer:
+            env["VENKOR_HEADLESS_BOX_ANSWER"] = self.box_answer
         proc = subprocess.Popen([exe, *args], env=env, cwd=cwd, stdin=subprocess.DEVNULL,
                                 stdout=stdout, stderr=stderr)
         self._procs.append(proc)
@@ -154,7 +157,8 @@ class NativeMigrate437(NativeRun, wine437.Migrate437):
 
 
 class NativeEnds(unittest.TestCase):
-    """A start without an argument, and a run that meets a damaged table."""
+    """A start without an argument, an operator who will not go on without a
+    backup, and a run that meets a damaged table."""
 
     def setUp(self):
         self.session = NativeSession()
@@ -172,6 +176,29 @@ class NativeEnds(unittest.TestCase):
         self.assertEqual(self.run_.texts, [], "nothing runs before the operator starts it")
         self.assertIsNone(self.run_.gotov())
         self.assertEqual(len(read_table(os.path.join(self.run_.data, "STANICA.DBF")).fields), 11)
+
+    def test_no_to_going_on_without_backup_ends_before_the_table_is_touched(self):
+        info = gen_sample.make_table(self.run_.data, "STANICA.DBF", "STANICA", 3, "852", 11)
+        target = self.run_.backup_target(info.path)[0]
+        os.makedirs(os.path.dirname(target))
+        with open(target, "wb") as f:
+            f.write(b"an older backup, read-only")
+        os.chmod(target, 0o444)
+        self.session.box_answer = "second"
+        self.assertEqual(self.run_.run(), 0)
+        waiting = [(b["what"], b["answer"], b["text"].split("\r\n")[0]) for b in read_box_log(self.session.box_log)
+                   if b["wait"] == "operator"]
+        self.assertEqual(waiting, [("MSGBOX", "OK", "Greška u kopiranju"),
+                                   ("MSGYESNO", "No", "Želiš li nastaviti bez backupa?")])
+        self.assertUnchanged(info.path)
+        self.assertIsNone(self.run_.gotov())
+        self.assertNotIn("Kraj rada", self.run_.texts)
+
+    def assertUnchanged(self, path):
+        data, mtime = self.run_.before[os.path.relpath(path, self.run_.data)]
+        with open(path, "rb") as f:
+            self.assertEqual(f.read(), data)
+        self.assertEqual(os.stat(path).st_mtime, mtime)
 
     def test_damaged_table_ends_in_the_error_report(self):
         with open(os.path.join(self.run_.data, "KD.DBF"), "wb") as f:
