@@ -1,5 +1,5 @@
 // GETPROPERTY, SETPROPERTY and DOMETHOD: window-level properties here, control
-// properties handed to controls.cpp.
+// properties handed to controls_win.cpp.
 #include <string>
 
 #include "platform/base/error.h"
