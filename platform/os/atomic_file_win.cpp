@@ -38,8 +38,13 @@ std::string inFolder(const std::string& folder, const std::string& name) {
 }  // namespace
 
 void replaceFile(const std::string& from, const std::string& to) {
-  BOOL moved = MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
-  DWORD failure = moved ? 0 : GetLastError();
+  // Windows refuses to replace a read-only file; Wine, and a process with the
+  // rights to ignore the flag, would not: refuse it here for them.
+  DWORD existing = GetFileAttributesA(to.c_str());
+  bool readOnly = existing != INVALID_FILE_ATTRIBUTES && (existing & FILE_ATTRIBUTE_READONLY);
+  bool moved = !readOnly &&
+               MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+  DWORD failure = readOnly ? ERROR_ACCESS_DENIED : moved ? 0 : GetLastError();
   countFileOperation("replace", to);
   if (!moved) {
     OsError e = OsError::fromCode(failure, "replace", to);

@@ -1,9 +1,7 @@
-// POSIX twin of the directory listing. The mask's folder is mapped as
-// native_path.h says; the last part is matched the Windows way on each name
-// the folder holds (letter case a..z ignored, "*" any run, "?" one character,
-// "*.*" everything). Attributes as Wine shows a POSIX file: a name that begins
-// with "." is hidden, a file without the owner's write right is read-only,
-// every file is archive; nothing is a system file.
+// POSIX twin of the directory listing, for the native runs: the file
+// system's rules of the Windows search kept where they matter to the tool
+// (see directory.h). The mask's folder is a path of the tool, mapped as
+// native_path.h says; its last part is matched on each name the folder holds.
 #include <dirent.h>
 #include <sys/stat.h>
 
@@ -19,36 +17,33 @@ namespace {
 
 char upperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
-bool wildcardMatch(const char* mask, const char* name) {
-  const char* starMask = nullptr;
-  const char* starName = nullptr;
-  while (*name) {
-    if (*mask == '*') {
-      starMask = ++mask;
-      starName = name;
-    } else if (*mask == '?' || (*mask && upperAscii(*mask) == upperAscii(*name))) {
-      ++mask;
-      ++name;
-    } else if (starMask) {
-      mask = starMask;
-      name = ++starName;
-    } else {
-      return false;
+// * any run of characters, ? one character, letter case ignored (a..z).
+bool matches(const char* pattern, const char* name) {
+  for (; *pattern; ++pattern, ++name) {
+    if (*pattern == '*') {
+      for (const char* rest = name;; ++rest) {
+        if (matches(pattern + 1, rest)) return true;
+        if (!*rest) return false;
+      }
     }
+    if (!*name || (*pattern != '?' && upperAscii(*pattern) != upperAscii(*name))) return false;
   }
-  while (*mask == '*') ++mask;
-  return *mask == '\0';
+  return !*name;
 }
 
+// As the Windows search matches: "*.*" takes every name, and a trailing ".*"
+// also takes a name without an extension ("KD.*" finds KD).
 bool nameMatches(const std::string& pattern, const std::string& name) {
-  if (pattern == "*.*") return true;
-  return wildcardMatch(pattern.c_str(), name.c_str());
+  if (matches(pattern.c_str(), name.c_str())) return true;
+  std::size_t n = pattern.size();
+  return n >= 2 && pattern.compare(n - 2, 2, ".*") == 0 && name.find('.') == std::string::npos &&
+         matches(pattern.substr(0, n - 2).c_str(), name.c_str());
 }
 
 std::uint32_t bitsOf(const std::string& name, const struct stat& st) {
   std::uint32_t bits = 0;
   if (S_ISDIR(st.st_mode)) bits |= kAttrDirectory;
-  else bits |= kAttrArchive;
+  else bits |= kAttrArchive;  // what Windows gives every file written since its last backup
   if (!(st.st_mode & S_IWUSR)) bits |= kAttrReadOnly;
   if (name.size() > 1 && name[0] == '.' && name != "..") bits |= kAttrHidden;
   return bits;

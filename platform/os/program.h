@@ -7,8 +7,9 @@
 namespace plat {
 
 // The full path of the program's own file (GetModuleFileNameA), in the ANSI
-// code page, as the system gives it (letter case untouched). Natively see
-// program_posix.cpp (the tool's form of the path; VENKOR_PROGRAM_FILE).
+// code page, as the system gives it (letter case untouched). The POSIX twin
+// gives /proc/self/exe's target, or VENKOR_PROGRAM_FILE's, in the tool's form
+// of a path (native_path.h).
 std::string GETEXEFILENAME();
 
 // Ends the process at once with exitCode: the C streams are flushed, no

@@ -2,8 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
+#include "platform/os/clock.h"
 #include "platform/os/curdir.h"
 #include "platform/os/directory.h"
+#ifndef _WIN32
+#include "platform/os/native_path.h"
+#endif
 
 namespace {
 
@@ -21,6 +27,28 @@ TEST(Cfilepath, FolderBeforeTheLastBackslash) {
       {"", ""},
   };
   for (const Case& c : cases) EXPECT_EQ(plat::CFILEPATH(c.path), c.folder) << c.path;
+}
+
+TEST(ProgramFile, ExeFileNameNamesThisProgram) {
+  std::string exe = plat::GETEXEFILENAME();
+#ifndef _WIN32
+  // Natively the tool's form of the path ("Z:\..."), as the tool would take it.
+  EXPECT_EQ(exe.substr(0, 3), "Z:\\") << exe;
+  exe = plat::nativePath(exe);
+#endif
+  EXPECT_TRUE(std::filesystem::is_regular_file(exe)) << exe;
+  EXPECT_NE(exe.find("program_test"), std::string::npos) << exe;
+}
+
+TEST(Clock, SecondsSinceMidnightAdvanceOverASleep) {
+  double before = plat::SECONDS();
+  plat::MILLISEC(20);
+  double after = plat::SECONDS();
+  EXPECT_GE(before, 0.0);
+  EXPECT_LT(after, 86400.0);
+  if (after > before) {  // not across midnight
+    EXPECT_GE(after - before, 0.015);
+  }
 }
 
 TEST(CurrentDirectory, SplitsDriveAndDirectory) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <vector>
@@ -100,6 +101,28 @@ TEST_F(ErrorLog, ForeignContentIsKeptAndTheEntryFollowsIt) {
   EXPECT_EQ(all.rfind("notes of someone else", 0), 0u);
   EXPECT_NE(all.find("<div class=\"error\">"), std::string::npos);
   EXPECT_EQ(all.substr(all.size() - plat::errorLogTail().size()), plat::errorLogTail());
+}
+
+TEST_F(ErrorLog, RewrittenWholeThroughATemporaryThatNeverStays) {
+  const std::string temporary = ::testing::TempDir() + "~TMP~ErrorLog_" +
+                                ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".htm";
+  {
+    std::ofstream f(temporary, std::ios::binary);
+    f << "<div>half an entry of a stopped run";
+  }
+  ASSERT_TRUE(plat::appendErrorLog(path_, plat::errorLogEntry(sample("first"), "d", "t", "p")));
+  std::string once = readAll(path_);
+  EXPECT_EQ(once.find("stopped run"), std::string::npos);
+  EXPECT_FALSE(std::ifstream(temporary).good());
+
+  // A log that cannot be replaced (read-only) keeps its content, and no temporary stays.
+  std::filesystem::permissions(path_, std::filesystem::perms::owner_write | std::filesystem::perms::group_write |
+                                          std::filesystem::perms::others_write,
+                               std::filesystem::perm_options::remove);
+  EXPECT_FALSE(plat::appendErrorLog(path_, plat::errorLogEntry(sample("second"), "d", "t", "p")));
+  std::filesystem::permissions(path_, std::filesystem::perms::owner_write, std::filesystem::perm_options::add);
+  EXPECT_EQ(readAll(path_), once);
+  EXPECT_FALSE(std::ifstream(temporary).good());
 }
 
 TEST_F(ErrorLog, UnwritablePlaceGivesFalse) {

@@ -87,7 +87,8 @@ class DefaultErrorHandler(unittest.TestCase):
 
 
 class FileCopyOnAFullDisk(unittest.TestCase):
-    """A copy whose target's disk fills up stops with the count written so far."""
+    """A copy whose target's disk fills up part-way is no copy: it returns 0,
+    says why, and leaves the old target and no temporary behind."""
 
     @classmethod
     def setUpClass(cls):
@@ -97,7 +98,7 @@ class FileCopyOnAFullDisk(unittest.TestCase):
     def tearDownClass(cls):
         cls.wine.close()
 
-    def test_short_write_returns_the_bytes_written(self):
+    def test_short_write_keeps_the_old_target(self):
         tmp = tempfile.mkdtemp(prefix="venkor_filecopy_")
         small = os.path.join(tmp, "small")
         os.mkdir(small)
@@ -111,12 +112,18 @@ class FileCopyOnAFullDisk(unittest.TestCase):
             with open(source, "wb") as f:
                 f.write(data)
             target = os.path.join(small, "KD.DBF")
+            old = b"the backup of an earlier run " * 300
+            with open(target, "wb") as f:
+                f.write(old)
             out = self.wine.run(PROBE, "filecopy", windriver.windows_path(source), windriver.windows_path(target))
+            self.assertIn("copied=", out.stdout, f"exit {out.returncode}, stderr: {out.stderr}")
             copied = int(out.stdout.split("copied=")[1].split()[0])
-            self.assertGreater(copied, 0)
-            self.assertLess(copied, len(data))
+            error = int(out.stdout.split("error=")[1].split()[0])
+            self.assertEqual(copied, 0)
+            self.assertNotEqual(error, 0)
             with open(target, "rb") as f:
-                self.assertEqual(f.read(), data[:copied])
+                self.assertEqual(f.read(), old)
+            self.assertEqual(sorted(os.listdir(small)), ["KD.DBF"])
         finally:
             if mounted:
                 subprocess.run(["umount", small])

@@ -1,0 +1,224 @@
+// The file services' contract on the real file system: natively over the
+// POSIX twin, and under Wine in the Windows build. The Windows attributes
+// (hidden, system) have their own tests in tests/os.
+#include "platform/os/files.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+
+#include "platform/os/file.h"
+
+#ifndef _WIN32
+#include <sys/resource.h>
+
+#include <csignal>
+#endif
+
+namespace plat {
+namespace {
+
+namespace fs = std::filesystem;
+
+class Files : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::random_device rd;
+    dir_ =
+        fs::temp_directory_path() /
+        ("files-" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count() % 1000000007) +
+         "-" + std::to_string(rd()));
+    fs::create_directories(dir_);
+  }
+  void TearDown() override {
+    std::error_code ec;
+    for (const auto& e : fs::recursive_directory_iterator(dir_, ec))
+      fs::permissions(e.path(), fs::perms::owner_all, fs::perm_options::add, ec);
+    fs::remove_all(dir_, ec);
+  }
+  std::string path(const std::string& name) const { return (dir_ / name).string(); }
+  void write(const std::string& name, const std::string& bytes) const {
+    std::ofstream(path(name), std::ios::binary) << bytes;
+  }
+  std::string read(const std::string& name) const {
+    std::ifstream f(path(name), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(f), {});
+  }
+  bool exists(const std::string& name) const { return fs::exists(dir_ / name); }
+  void makeReadOnly(const std::string& name) const {
+    fs::permissions(dir_ / name, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove);
+  }
+  // No temporary of a copy is left in the folder.
+  void expectNoTemporary() const {
+    for (const auto& e : fs::directory_iterator(dir_))
+      EXPECT_NE(e.path().filename().string().rfind("~TMP~", 0), 0u) << e.path();
+  }
+
+  fs::path dir_;
+};
+
+TEST_F(Files, FileFindsOrdinaryFilesOnly) {
+  write("PLAIN.DBF", "x");
+  write("RO.DBF", "x");
+  makeReadOnly("RO.DBF");
+  fs::create_directories(dir_ / "DIR.DBF");
+  struct Case {
+    const char* name;
+    bool found;
+  } cases[] = {{"PLAIN.DBF", true}, {"RO.DBF", true}, {"DIR.DBF", false},
+               {"NONE.DBF", false}, {"*.DBF", false}, {"PLAIN.DB?", false}};
+  for (const Case& c : cases) EXPECT_EQ(FILE(path(c.name)), c.found) << c.name;
+#ifndef _WIN32
+  write(".HIDDEN.DBF", "x");  // the twin's hidden file
+  EXPECT_FALSE(FILE(path(".HIDDEN.DBF")));
+#endif
+}
+
+TEST_F(Files, RenameNeverReplacesAndRefusesAnOpenFile) {
+  write("KD.DBF", "old records");
+  write("OLD_KD.DBF", "left from an interrupted run");
+  EXPECT_EQ(FRENAME(path("KD.DBF"), path("OLD_KD.DBF")), -1);
+  EXPECT_NE(FERROR(), 0u);
+  EXPECT_EQ(read("KD.DBF"), "old records");
+  EXPECT_EQ(read("OLD_KD.DBF"), "left from an interrupted run");
+  {
+    File open = File::open(path("KD.DBF"), FileAccess::Read, FileShare::DenyNone);
+    EXPECT_EQ(FRENAME(path("KD.DBF"), path("NEW_KD.DBF")), -1);
+    EXPECT_FALSE(exists("NEW_KD.DBF"));
+  }
+  EXPECT_EQ(FRENAME(path("KD.DBF"), path("NEW_KD.DBF")), 0);
+  EXPECT_EQ(FERROR(), 0u);
+  EXPECT_FALSE(exists("KD.DBF"));
+  EXPECT_EQ(read("NEW_KD.DBF"), "old records");
+  EXPECT_EQ(FRENAME(path("MISSING.DBF"), path("X.DBF")), -1);
+}
+
+TEST_F(Files, EraseRefusesOpenReadOnlyAndMissingFilesAndFolders) {
+  write("A.DBF", "x");
+  {
+    File open = File::open(path("A.DBF"), FileAccess::Read, FileShare::DenyNone);
+    EXPECT_EQ(FERASE(path("A.DBF")), -1);
+    EXPECT_NE(FERROR(), 0u);
+  }
+  EXPECT_TRUE(exists("A.DBF"));
+  EXPECT_EQ(FERASE(path("A.DBF")), 0);
+  EXPECT_EQ(FERROR(), 0u);
+  EXPECT_FALSE(exists("A.DBF"));
+  EXPECT_EQ(FERASE(path("A.DBF")), -1);
+  write("RO.DBF", "x");
+  makeReadOnly("RO.DBF");
+  EXPECT_EQ(FERASE(path("RO.DBF")), -1);
+  EXPECT_TRUE(exists("RO.DBF"));
+  fs::create_directories(dir_ / "SUB");
+  EXPECT_EQ(FERASE(path("SUB")), -1);
+  EXPECT_TRUE(exists("SUB"));
+}
+
+TEST_F(Files, MakeDirGivesTheSystemErrorCode) {
+  EXPECT_EQ(MAKEDIR(path("qoroib.bck")), 0);
+  EXPECT_TRUE(fs::is_directory(dir_ / "qoroib.bck"));
+  int again = MAKEDIR(path("qoroib.bck"));
+  EXPECT_NE(again, 0);
+  EXPECT_EQ(static_cast<std::uint32_t>(again), FERROR());
+  EXPECT_NE(MAKEDIR((dir_ / "missing" / "child").string()), 0);
+  EXPECT_FALSE(exists("missing"));
+}
+
+TEST_F(Files, FileCopyGivesTheWholeCopyWithTheSourcesTimeAndNoTemporary) {
+  write("DST.DBF", std::string(3000, 'z'));  // a longer old target is replaced whole
+  for (size_t size : {size_t{1}, size_t{511}, size_t{512}, size_t{513}, size_t{1500}}) {
+    std::string bytes;
+    for (size_t i = 0; i < size; ++i) bytes += static_cast<char>(i * 7 + size);
+    write("SRC.DBF", bytes);
+    fs::last_write_time(dir_ / "SRC.DBF",
+                        fs::last_write_time(dir_ / "SRC.DBF") - std::chrono::hours(24 * 400));
+    EXPECT_EQ(FILECOPY(path("SRC.DBF"), path("DST.DBF")), size) << size;
+    EXPECT_EQ(FERROR(), 0u);
+    EXPECT_EQ(read("DST.DBF"), bytes) << size;
+    EXPECT_EQ(fs::last_write_time(dir_ / "DST.DBF"), fs::last_write_time(dir_ / "SRC.DBF")) << size;
+  }
+  // An empty source: 0 as for a failure, but FERROR() 0 and an empty target with the source's time.
+  write("EMPTY.DBT", "");
+  fs::last_write_time(dir_ / "EMPTY.DBT", fs::last_write_time(dir_ / "EMPTY.DBT") - std::chrono::hours(100));
+  write("OUT.DBT", "old memo");
+  EXPECT_EQ(FILECOPY(path("EMPTY.DBT"), path("OUT.DBT")), 0u);
+  EXPECT_EQ(FERROR(), 0u);
+  EXPECT_TRUE(exists("OUT.DBT"));
+  EXPECT_EQ(read("OUT.DBT"), "");
+  EXPECT_EQ(fs::last_write_time(dir_ / "OUT.DBT"), fs::last_write_time(dir_ / "EMPTY.DBT"));
+  expectNoTemporary();
+}
+
+TEST_F(Files, FailedFileCopyLeavesTheOldTargetAsItWas) {
+  write("SRC.DBF", "new records");
+  write("KD.DBF", "old backup");
+  {
+    // The target is in use: the copy is made, but cannot take the target's place.
+    File held = File::open(path("KD.DBF"), FileAccess::Read, FileShare::DenyNone);
+    EXPECT_EQ(FILECOPY(path("SRC.DBF"), path("KD.DBF")), 0u);
+    EXPECT_NE(FERROR(), 0u);
+  }
+  EXPECT_EQ(read("KD.DBF"), "old backup");
+  expectNoTemporary();
+  {
+    // Another copy onto the same target is under way: its temporary is not touched.
+    File other = File::create(path("~TMP~KD.DBF"));
+    other.writeAt(0, "theirs", 6);
+    EXPECT_EQ(FILECOPY(path("SRC.DBF"), path("KD.DBF")), 0u);
+    EXPECT_NE(FERROR(), 0u);
+  }
+  EXPECT_EQ(read("~TMP~KD.DBF"), "theirs");
+  EXPECT_EQ(read("KD.DBF"), "old backup");
+  fs::remove(dir_ / "~TMP~KD.DBF");
+
+  write("RO.DBF", "keep");
+  makeReadOnly("RO.DBF");
+  EXPECT_EQ(FILECOPY(path("SRC.DBF"), path("RO.DBF")), 0u);
+  EXPECT_EQ(read("RO.DBF"), "keep");
+
+  EXPECT_EQ(FILECOPY(path("MISSING.DBF"), path("KD.DBF")), 0u);
+  EXPECT_NE(FERROR(), 0u);
+  EXPECT_EQ(read("KD.DBF"), "old backup");
+  {
+    // A source someone else may write is not copied (the copy could mix two versions).
+    File writer = File::open(path("SRC.DBF"), FileAccess::ReadWrite, FileShare::Exclusive);
+    EXPECT_EQ(FILECOPY(path("SRC.DBF"), path("KD.DBF")), 0u);
+  }
+  EXPECT_EQ(read("KD.DBF"), "old backup");
+  EXPECT_EQ(FILECOPY(path("SRC.DBF"), (dir_ / "NOFOLDER" / "KD.DBF").string()), 0u);
+  expectNoTemporary();
+}
+
+#ifndef _WIN32
+// The disk fills up part-way through the copy (a file size limit stands for it):
+// a short backup is no backup.
+TEST_F(Files, FileCopyCutShortByAFullDiskReturnsZeroAndKeepsTheOldTarget) {
+  write("SRC.DBF", std::string(10000, 's'));
+  write("KD.DBF", "old backup");
+  struct sigaction ignore {
+  }, saved{};
+  ignore.sa_handler = SIG_IGN;
+  sigaction(SIGXFSZ, &ignore, &saved);
+  rlimit limit{}, before{};
+  getrlimit(RLIMIT_FSIZE, &before);
+  limit = before;
+  limit.rlim_cur = 4000;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+  std::uint64_t copied = FILECOPY(path("SRC.DBF"), path("KD.DBF"));
+  std::uint32_t error = FERROR();
+  setrlimit(RLIMIT_FSIZE, &before);
+  sigaction(SIGXFSZ, &saved, nullptr);
+  EXPECT_EQ(copied, 0u);
+  EXPECT_EQ(error, static_cast<std::uint32_t>(EFBIG));
+  EXPECT_EQ(read("KD.DBF"), "old backup");
+  expectNoTemporary();
+}
+#endif
+
+}  // namespace
+}  // namespace plat
