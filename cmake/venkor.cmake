@@ -12,14 +12,16 @@ function(venkor_test name)
   set_tests_properties(${name} PROPERTIES TIMEOUT 600)
 endfunction()
 
-# venkor_module(lib DEPS dep...): a library made of the .cpp files of the
+# venkor_module(lib [WINDOWS_TESTS] DEPS dep...): a library made of the .cpp files of the
 # calling folder, by naming convention, so that adding a file needs no CMake edit:
-#   *_test.cpp   a GoogleTest program each (linked with the library)
+#   *_test.cpp   a GoogleTest program each (linked with the library); with
+#                WINDOWS_TESTS only in Windows builds (tests that drive real
+#                windows or call the system themselves)
 #   *_fuzz.cpp   a libFuzzer target each (native clang build with VENKOR_FUZZ)
 #   *_win.cpp    Windows builds only;  *_posix.cpp  native builds only
 #   *_tool.cpp, main.cpp   skipped (entry points are built by their own folder)
 function(venkor_module lib)
-  cmake_parse_arguments(M "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(M "WINDOWS_TESTS" "" "DEPS" ${ARGN})
   file(GLOB all CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   set(srcs) 
   set(tests)
@@ -27,7 +29,9 @@ function(venkor_module lib)
   foreach(f ${all})
     get_filename_component(n ${f} NAME_WE)
     if(n MATCHES "_test$")
-      list(APPEND tests ${f})
+      if(WIN32 OR NOT M_WINDOWS_TESTS)
+        list(APPEND tests ${f})
+      endif()
     elseif(n MATCHES "_fuzz$")
       list(APPEND fuzzers ${f})
     elseif(n MATCHES "_tool$" OR n STREQUAL "main")

@@ -1,7 +1,5 @@
 #include "dorvest/backup.h"
 
-#include <windows.h>
-
 #include "dorvest/core/cp1250.h"
 #include "dorvest/core/path_split.h"
 #include "dorvest/log.h"
@@ -33,7 +31,7 @@ void BACKUP(const std::string& sourcePath) {
   // The orderly end: tables closed, exit code 0, nothing more logged and no
   // completion marker, so a script sees that the run did not finish.
   plat::DBCLOSEALL();
-  ExitProcess(0);
+  plat::endProcess(0);
 }
 
 }  // namespace dorvest

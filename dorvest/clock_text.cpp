@@ -1,18 +1,17 @@
 #include "dorvest/clock_text.h"
 
-#include <windows.h>
-
 #include <cstdio>
+
+#include "platform/os/clock.h"
 
 namespace dorvest {
 
 ClockText clockTextNow() {
-  SYSTEMTIME now;
-  GetLocalTime(&now);
+  const plat::LocalTime now = plat::localTimeNow();
   char date[16];
   char time[16];
-  std::snprintf(date, sizeof date, "%02d.%02d.%02d", now.wDay % 100, now.wMonth % 100, now.wYear % 100);
-  std::snprintf(time, sizeof time, "%02d:%02d:%02d", now.wHour % 100, now.wMinute % 100, now.wSecond % 100);
+  std::snprintf(date, sizeof date, "%02d.%02d.%02d", now.day % 100, now.month % 100, now.year % 100);
+  std::snprintf(time, sizeof time, "%02d:%02d:%02d", now.hour % 100, now.minute % 100, now.second % 100);
   return {date, time};
 }
 

@@ -15,9 +15,9 @@
 // at midnight never pairs yesterday's date with today's time.
 #include "dorvest/log.h"
 
-#include <windows.h>
-
 #include "dorvest/clock_text.h"
+#include "platform/os/directory.h"
+#include "platform/os/file.h"
 
 namespace dorvest {
 namespace {
@@ -33,35 +33,38 @@ std::string buildLine(const std::vector<std::string>& texts) {
   return line;
 }
 
-// Hidden and system files do not count as existing, as everywhere in the tool.
-bool ordinaryFileExists(const std::string& name) {
-  DWORD attributes = GetFileAttributesA(name.c_str());
-  if (attributes == INVALID_FILE_ATTRIBUTES) return false;
-  return (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) == 0;
+// Any file at all of that name, hidden and system files included.
+bool anyFileNamed(const std::string& name) {
+  for (const plat::DirEntry& e : plat::DIRECTORY(name, "HS"))
+    if (!e.isFolder()) return true;
+  return false;
+}
+
+// Deny none: another program may read (or even write) the log while we run.
+// A log that is not there is made; one that is there but cannot be opened
+// (read-only, held without sharing, hidden and refused) is never made anew,
+// so its content stays. The file layer refuses a read-write open of a
+// read-only file itself, also where the system would let it through.
+plat::File openForAppending(const std::string& fileName) {
+  try {
+    return plat::File::open(fileName, plat::FileAccess::ReadWrite, plat::FileShare::DenyNone);
+  } catch (const plat::OsError&) {
+    if (anyFileNamed(fileName)) throw;
+  }
+  return plat::File::create(fileName, plat::FileShare::DenyNone);
 }
 
 }  // namespace
 
 void LOGFILE(const std::string& fileName, const std::vector<std::string>& texts) {
   const std::string line = buildLine(texts);
-
-  if (!ordinaryFileExists(fileName)) {
-    // CREATE_NEW: a hidden log that failed the test above keeps its content.
-    HANDLE created = CreateFileA(fileName.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                 FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (created != INVALID_HANDLE_VALUE) CloseHandle(created);
+  try {
+    plat::File file = openForAppending(fileName);
+    file.writeAt(file.size(), line.data(), line.size());
+    file.close();
+  } catch (const plat::RuntimeError&) {
+    // the line is lost, silently, by design
   }
-
-  // Deny none: another program may read (or even write) the log while we run.
-  HANDLE file = CreateFileA(fileName.c_str(), GENERIC_WRITE,
-                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return;  // the line is lost, silently, by design
-
-  SetFilePointer(file, 0, nullptr, FILE_END);
-  DWORD written = 0;
-  WriteFile(file, line.data(), static_cast<DWORD>(line.size()), &written, nullptr);
-  CloseHandle(file);
 }
 
 void logLine(const std::string& text) { LOGFILE("Izlaz.log", {text}); }

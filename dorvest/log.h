@@ -3,7 +3,8 @@
 // One log line: date "dd.mm.yy", a blank, time "hh:mm:ss", " : ", each text
 // followed by a TAB, then CR LF. The file is opened (deny-none), appended to and
 // closed for every line, so it is complete up to the last finished step; a file
-// that cannot be opened drops the line silently.
+// that cannot be opened for writing (read-only, held by another program) drops
+// the line silently and is left as it was.
 #pragma once
 
 #include <string>

@@ -75,17 +75,16 @@ TEST_F(LogFile, CodePage1250BytesPassUnchanged) {
   EXPECT_EQ(bytes.substr(20, text.size()), text);
 }
 
+// The attribute alone must stop the write: Wine run as root (and an
+// administrator's token) would let a write through, so the log enforces it
+// the way the file layer does.
 TEST_F(LogFile, ReadOnlyFileDropsTheLineSilently) {
   writeFileBytes("Izlaz.log", "keep");
-  SetFileAttributesA("Izlaz.log", FILE_ATTRIBUTE_READONLY);
-  HANDLE probe = CreateFileA("Izlaz.log", GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-  if (probe != INVALID_HANDLE_VALUE) {
-    // Wine run as root maps the read-only attribute to file modes root ignores.
-    CloseHandle(probe);
-    GTEST_SKIP() << "read-only attribute not enforced here";
-  }
+  ASSERT_TRUE(SetFileAttributesA("Izlaz.log", FILE_ATTRIBUTE_READONLY));
+  ASSERT_TRUE(GetFileAttributesA("Izlaz.log") & FILE_ATTRIBUTE_READONLY);
   dorvest::logLine("lost");
   EXPECT_EQ(readFileBytes("Izlaz.log"), "keep");
+  SetFileAttributesA("Izlaz.log", FILE_ATTRIBUTE_NORMAL);
 }
 
 TEST_F(LogFile, FileHeldWithoutSharingDropsTheLine) {

@@ -1,9 +1,8 @@
 // Timed message boxes (see msgt.h). Each timed box lives through: timer
 // started, box shown, box closed (by a button or by the timer's quit request),
-// timer stopped, quit request removed. Nothing outlives the call.
+// timer stopped, quit request removed (the toolkit's timedMessageBox). Nothing
+// outlives the call.
 #include "dorvest/msgt.h"
-
-#include <windows.h>
 
 #include <cmath>
 
@@ -23,8 +22,8 @@ bool emptyOrBlank(const std::string& s) {
   return true;
 }
 
-// A whole, positive number of milliseconds that SetTimer accepts. Zero or
-// negative times end the box as soon as the system's shortest timer allows.
+// A whole, positive number of milliseconds that the system's timer accepts.
+// Zero or negative times end the box as soon as its shortest timer allows.
 unsigned wholeMilliseconds(const plat::Value& ms) {
   double n = ms.isNum() ? std::trunc(ms.num()) : 0;
   if (!(n >= 1)) return 1;
@@ -52,18 +51,8 @@ plat::Value withoutButtons(const plat::Value& text, const plat::Value& title, co
 
 }  // namespace
 
-void DORVEST_SYSTEM_CALLBACK C_T_TIMERPROC(HWND__*, unsigned int, std::uintptr_t, unsigned long) { PostQuitMessage(0); }
-
-int C_T_TIMEDBOX(HWND__* owner, const std::string& text, const std::string& title, unsigned style, unsigned ms) {
-  // Toolkit loops that run inside this box (a handler pumping messages) leave
-  // the box's quit request for the box's own loop.
-  plat::ui::TimedBoxScope scope;
-  UINT_PTR timer = SetTimer(nullptr, 0, ms, C_T_TIMERPROC);
-  int answer = MessageBoxA(owner, text.c_str(), title.c_str(), style);
-  KillTimer(nullptr, timer);  // no effect when the timer could not be started
-  MSG msg;
-  if (PeekMessageA(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) return 0;
-  return answer;
+int C_T_TIMEDBOX(void* owner, const std::string& text, const std::string& title, unsigned style, unsigned ms) {
+  return plat::ui::timedMessageBox(owner, text, title, style, ms);
 }
 
 plat::Value C_T_MSGRETRYCANCEL(const plat::Value& text, const plat::Value& title, const plat::Value& ms) {

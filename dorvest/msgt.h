@@ -19,22 +19,14 @@
 //   RETRYCANCEL 0x1025  OKCANCEL 0x1021  YESNO 0x1024  YESNO_ID 0x1124 (No default)
 //   INFO 0x1040  STOP 0x1010  EXCLAMATION 0x1030  plain 0x1000
 //
-// A timed box ends on the quit request its timer posts; C_T_TIMEDBOX takes that
-// request out of the queue again, so it never reaches a window's message loop.
+// A timed box is the toolkit's timed message box (platform/ui/toolkit.h),
+// which ends on the quit request its timer posts and takes that request out of
+// the queue again, so it never reaches a window's message loop.
 #pragma once
 
-#include <cstdint>
 #include <string>
 
 #include "platform/base/value.h"
-
-struct HWND__;  // the system's window handle type, without the system headers
-
-#if defined(_WIN32)
-#define DORVEST_SYSTEM_CALLBACK __stdcall
-#else
-#define DORVEST_SYSTEM_CALLBACK
-#endif
 
 namespace dorvest {
 
@@ -53,13 +45,10 @@ plat::Value C_T_MSGINFO(const plat::Value& text, const plat::Value& title, const
 plat::Value C_T_MSGSTOP(const plat::Value& text, const plat::Value& title, const plat::Value& ms);
 plat::Value C_T_MSGEXCLAMATION(const plat::Value& text, const plat::Value& title, const plat::Value& ms);
 
-// Shows MessageBoxA(owner, text, title, style) under a thread timer of `ms`
+// Shows the message box (owner: a window handle as the toolkit's nativeHandle
+// gives it, null for none; style: the message-box style word) for `ms`
 // milliseconds; returns the button that closed the box, or 0 when the time ran
 // out. Text and title are handed over unchanged (Windows-1250 bytes).
-int C_T_TIMEDBOX(HWND__* owner, const std::string& text, const std::string& title, unsigned style, unsigned ms);
-
-// The timer callback (the system's TIMERPROC signature): posts the quit request
-// that ends the box's modal loop. It ignores its arguments.
-void DORVEST_SYSTEM_CALLBACK C_T_TIMERPROC(HWND__* window, unsigned int message, std::uintptr_t timerId, unsigned long systemTime);
+int C_T_TIMEDBOX(void* owner, const std::string& text, const std::string& title, unsigned style, unsigned ms);
 
 }  // namespace dorvest

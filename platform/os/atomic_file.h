@@ -10,9 +10,8 @@
 //   KD_PB.ntx       ->  ~TMP~KD_PB.ntx
 //   C:KD.DBF        ->  C:~TMP~KD.DBF
 // The folder part ends at the last '\' or '/' (both are separators to
-// Windows; the POSIX twin hands paths to the system unchanged, where only '/'
-// separates, so a name is split the same way on both), or after a drive's
-// colon. A later run removes the temporaries an earlier one left
+// Windows, and to the POSIX twin, which maps the tool's paths as
+// native_path.h says), or after a drive's colon. A later run removes the temporaries an earlier one left
 // (removeTemporaryFiles), which is why a temporary name never names anything else.
 //
 // Paths are byte strings in the process code page, handed to the system as

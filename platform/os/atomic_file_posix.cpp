@@ -1,5 +1,6 @@
-// POSIX twin of the replacing move and the temporaries' cleanup. Paths go to
-// the system unchanged; only '/' separates folders for it.
+// POSIX twin of the replacing move and the temporaries' cleanup. The tool's
+// paths are mapped for the system (native_path.h) and reported as the tool
+// spells them.
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -12,6 +13,7 @@
 #include "platform/os/atomic_file_system.h"
 #include "platform/os/fault_hook.h"
 #include "platform/os/file.h"
+#include "platform/os/native_path.h"
 #include "platform/os/share_probe_posix.h"
 
 namespace plat {
@@ -19,7 +21,7 @@ namespace plat {
 namespace atomic_file_system {
 
 bool eraseFile(const std::string& path) {
-  bool done = ::unlink(path.c_str()) == 0;
+  bool done = ::unlink(nativePath(path).c_str()) == 0;
   countFileOperation("erase", path);
   return done;
 }
@@ -50,14 +52,17 @@ int moveReplacing(const std::string& from, const std::string& to) {
   ExclusiveProbe source(from), target(to);
   if (source.refused() || target.refused()) return EWOULDBLOCK;
   if (isReadOnlyFile(to)) return EACCES;
-  if (::rename(from.c_str(), to.c_str()) != 0) return errno;
-  flushFolder(systemFolderOf(to));
+  const std::string systemTo = nativePath(to);
+  if (::rename(nativePath(from).c_str(), systemTo.c_str()) != 0) return errno;
+  flushFolder(systemFolderOf(systemTo));
   return 0;
 }
 
+// Joined with the folder's own separator: the tool's backslash or the system's slash.
 std::string inFolder(const std::string& folder, const std::string& name) {
   if (folder.empty()) return name;
-  return folder.back() == '/' ? folder + name : folder + "/" + name;
+  if (folder.back() == '/' || folder.back() == '\\') return folder + name;
+  return folder + (folder.find('\\') != std::string::npos ? "\\" : "/") + name;
 }
 
 }  // namespace
@@ -74,7 +79,8 @@ void replaceFile(const std::string& from, const std::string& to) {
 }
 
 int removeTemporaryFiles(const std::string& folder) {
-  DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
+  const std::string systemFolder = folder.empty() ? std::string() : nativePath(folder);
+  DIR* dir = ::opendir(systemFolder.empty() ? "." : systemFolder.c_str());
   if (!dir) return 0;
   int erased = 0;
   while (dirent* entry = ::readdir(dir)) {
@@ -82,7 +88,7 @@ int removeTemporaryFiles(const std::string& folder) {
     if (!isTemporaryName(name)) continue;
     std::string path = inFolder(folder, name);
     struct stat st;
-    if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+    if (::lstat(inFolder(systemFolder, name).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
     ExclusiveProbe probe(path);  // a temporary another handle is writing is not ours to take
     if (probe.refused()) continue;
     if (atomic_file_system::eraseFile(path)) ++erased;

@@ -1,6 +1,4 @@
-// POSIX twin of the small clock, for the native runs.
-#include <time.h>
-
+// POSIX twin of the clock: the local time zone of the process (TZ).
 #include <cerrno>
 #include <ctime>
 
@@ -8,17 +6,18 @@
 
 namespace plat {
 
-double SECONDS() {
+LocalTime localTimeNow() {
   timespec now{};
   clock_gettime(CLOCK_REALTIME, &now);
-  std::tm local{};
-  localtime_r(&now.tv_sec, &local);
-  return local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec + (now.tv_nsec / 1000000) / 1000.0;
+  std::tm tm{};
+  localtime_r(&now.tv_sec, &tm);
+  return {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec,
+          static_cast<int>(now.tv_nsec / 1000000)};
 }
 
 void MILLISEC(unsigned ms) {
-  timespec wait{static_cast<time_t>(ms / 1000), static_cast<long>(ms % 1000) * 1000000L};
-  while (nanosleep(&wait, &wait) != 0 && errno == EINTR) {
+  timespec left{static_cast<time_t>(ms / 1000), static_cast<long>(ms % 1000) * 1000000L};
+  while (nanosleep(&left, &left) != 0 && errno == EINTR) {
   }
 }
 

@@ -4,10 +4,10 @@
 
 namespace plat {
 
-double SECONDS() {
+LocalTime localTimeNow() {
   SYSTEMTIME t;
   GetLocalTime(&t);
-  return t.wHour * 3600.0 + t.wMinute * 60.0 + t.wSecond + t.wMilliseconds / 1000.0;
+  return {t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute, t.wSecond, t.wMilliseconds};
 }
 
 void MILLISEC(unsigned ms) { Sleep(ms); }

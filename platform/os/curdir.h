@@ -6,8 +6,9 @@
 //   \\SERVER\SHARE\X     ""           "X"  (no drive: the part after the share)
 //
 // The drive letter is upper case; the directory keeps the letter case the
-// system gives and has no leading or trailing backslash. The POSIX twin has
-// no drives: CURDRIVE() is "" and CURDIR() the whole current path.
+// system gives and has no leading or trailing backslash. The POSIX twin gives
+// the current path in the tool's form (native_path.h): "/tmp/data" is drive
+// "Z" and directory "tmp\data".
 #pragma once
 
 #include <string>

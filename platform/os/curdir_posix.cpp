@@ -1,28 +1,37 @@
-// POSIX twin of the current drive and directory, for the native runs: there
-// are no drives, so CURDRIVE() is "" and CURDIR() the whole current path.
+// POSIX twin: the current directory in the tool's form (native_path.h), so
+// "/tmp/data" is drive "Z" and directory "tmp\data".
 #include <unistd.h>
 
-#include <cerrno>
+#include <vector>
 
 #include "platform/os/curdir.h"
+#include "platform/os/native_path.h"
 
 namespace plat {
 
 namespace {
 
 std::string currentDirectory() {
-  std::string buf(256, '\0');
-  for (;;) {
-    if (::getcwd(buf.data(), buf.size())) return buf.c_str();
-    if (errno != ERANGE) return {};
+  std::vector<char> buf(4096);
+  while (!getcwd(buf.data(), buf.size())) {
+    if (buf.size() > (1u << 20)) return {};
     buf.resize(buf.size() * 2);
   }
+  return toolPathOf(buf.data());
 }
 
 }  // namespace
 
-std::string CURDRIVE() { return {}; }
+std::string CURDRIVE() {
+  std::string drive, dir;
+  splitCurrentDirectory(currentDirectory(), drive, dir);
+  return drive;
+}
 
-std::string CURDIR() { return currentDirectory(); }
+std::string CURDIR() {
+  std::string drive, dir;
+  splitCurrentDirectory(currentDirectory(), drive, dir);
+  return dir;
+}
 
 }  // namespace plat

@@ -20,8 +20,9 @@
 // The POSIX twin (directory_posix.cpp, for the native runs) matches the same
 // way (letter case ignored in a..z, "*.*" takes every name, a trailing ".*"
 // also takes a name without an extension) in the folder before the mask's
-// last '/'. A name beginning with '.' is hidden, a file its owner may not
-// write is read-only, every file has the archive bit, nothing is a system file.
+// last '\' or '/', a path of the tool mapped as native_path.h says. A name
+// beginning with '.' is hidden, a file its owner may not write is read-only,
+// every file has the archive bit, nothing is a system file.
 #pragma once
 
 #include <cstdint>

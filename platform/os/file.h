@@ -11,6 +11,12 @@
 // two shared modes take flock(LOCK_SH), both non-blocking, so that a second
 // exclusive open of a file that is already open fails the way Windows fails it.
 //
+// A read-only file refuses a read-write open, also to a process whose rights
+// would let it through (an administrator, Wine or the POSIX twin run as root):
+// the handle checks the attribute itself. The POSIX twin (where read-only is
+// the owner's missing write right) refuses a create over it too, as Windows
+// does, and takes the tool's Windows paths (platform/os/native_path.h).
+//
 // Every failure is an OsError: a RuntimeError of kind IOError that carries the
 // system error code and knows whether it was a sharing violation (the one
 // failure the work areas treat as soft, NETERR).

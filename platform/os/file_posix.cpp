@@ -1,6 +1,8 @@
-// POSIX twin of the file handle, for the native tests and tools. Windows share
-// modes are emulated with non-blocking flock(): exclusive opens take LOCK_EX,
-// shared ones LOCK_SH (see file.h).
+// POSIX twin of the file handle, for the native tests, tools and the headless
+// run. Windows share modes are emulated with non-blocking flock(): exclusive
+// opens take LOCK_EX, shared ones LOCK_SH (see file.h). Paths are the tool's,
+// mapped for the system by nativePath (native_path.h); path() and every error
+// keep the tool's spelling.
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -8,9 +10,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "platform/os/file.h"
-
 #include "platform/os/fault_hook.h"
+#include "platform/os/file.h"
+#include "platform/os/native_path.h"
 
 namespace plat {
 
@@ -19,6 +21,11 @@ namespace {
 std::string describe(int code) { return std::strerror(code); }
 
 bool isLockRefusal(int code) { return code == EWOULDBLOCK || code == EAGAIN; }
+
+// The read-only attribute is the owner's missing write right; root would be
+// let through, so the twin refuses a write to such a file itself, as the
+// Win32 handle does.
+bool readOnly(const struct stat& st) { return !S_ISDIR(st.st_mode) && !(st.st_mode & S_IWUSR); }
 
 // Takes the advisory lock that stands in for the Windows share mode.
 void lockForShare(int fd, FileShare share, const std::string& path, const char* operation) {
@@ -61,13 +68,18 @@ File::~File() {
 
 File File::open(const std::string& path, FileAccess access, FileShare share) {
   int flags = (access == FileAccess::Read ? O_RDONLY : O_RDWR) | O_CLOEXEC;
+  const std::string systemPath = nativePath(path);
   int fd;
-  do fd = ::open(path.c_str(), flags); while (fd < 0 && errno == EINTR);
+  do fd = ::open(systemPath.c_str(), flags); while (fd < 0 && errno == EINTR);
   if (fd < 0) throw OsError::lastSystemError("open", path);
   struct stat st;
   if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
     ::close(fd);
     throw OsError::fromCode(EISDIR, "open", path);
+  }
+  if (access == FileAccess::ReadWrite && fstat(fd, &st) == 0 && readOnly(st)) {
+    ::close(fd);
+    throw OsError::fromCode(EACCES, "open", path);
   }
   lockForShare(fd, share, path, "open");
   File f;
@@ -78,9 +90,16 @@ File File::open(const std::string& path, FileAccess access, FileShare share) {
 
 File File::create(const std::string& path, FileShare share) {
   // Lock before emptying, so that a file another handle holds is not cut.
-  int fd;
-  do fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666); while (fd < 0 && errno == EINTR);
-  int failure = fd < 0 ? errno : 0;
+  const std::string systemPath = nativePath(path);
+  struct stat st;
+  int fd = -1;
+  int failure = 0;
+  if (stat(systemPath.c_str(), &st) == 0 && readOnly(st)) {
+    failure = EACCES;
+  } else {
+    do fd = ::open(systemPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666); while (fd < 0 && errno == EINTR);
+    failure = fd < 0 ? errno : 0;
+  }
   if (!failure) {
     int how = (share == FileShare::Exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB;
     int r;

@@ -15,7 +15,8 @@
 //   - a file that a handle of file.h holds open cannot be renamed, replaced
 //     or erased (seen by that handle's advisory lock, as a sharing violation),
 //     nor can a read-only file be erased or replaced;
-//   - paths go to the system unchanged, so only '/' separates folders there.
+//   - paths are the tool's Windows paths, mapped for the system as
+//     native_path.h says (backslashes, drive Z:, letter case ignored).
 //
 // Inside namespace plat the name FILE is this function: write ::FILE for the
 // C library's stream type there.

@@ -1,5 +1,7 @@
 // POSIX twin of the file services, for the native runs and tests: the Windows
-// behaviour kept where the system differs (see files.h).
+// behaviour kept where the system differs (see files.h). Each call maps the
+// tool's paths for the system (native_path.h) and counts and reports them in
+// the tool's spelling.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,6 +14,7 @@
 #include "platform/os/fault_hook.h"
 #include "platform/os/file.h"
 #include "platform/os/files.h"
+#include "platform/os/native_path.h"
 #include "platform/os/share_probe_posix.h"
 
 namespace plat {
@@ -60,7 +63,7 @@ int copyIntoTemporary(const File& in, const struct timespec* written, const std:
     }
     if (written) {
       const struct timespec times[2] = {{0, UTIME_OMIT}, *written};
-      int failure = ::utimensat(AT_FDCWD, temporary.c_str(), times, 0) == 0 ? 0 : errno;
+      int failure = ::utimensat(AT_FDCWD, nativePath(temporary).c_str(), times, 0) == 0 ? 0 : errno;
       countFileOperation("settime", temporary);
       if (failure) return failure;
     }
@@ -76,17 +79,18 @@ int copyIntoTemporary(const File& in, const struct timespec* written, const std:
 
 bool FILE(const std::string& path) {
   if (path.find_first_of("*?") != std::string::npos) return noted(EINVAL), false;
+  const std::string systemPath = nativePath(path);
   struct stat st;
-  if (::stat(path.c_str(), &st) != 0) return noted(errno), false;
+  if (::stat(systemPath.c_str(), &st) != 0) return noted(errno), false;
   noted(0);
-  return S_ISREG(st.st_mode) && !hiddenName(path);
+  return S_ISREG(st.st_mode) && !hiddenName(systemPath);
 }
 
 int FRENAME(const std::string& oldPath, const std::string& newPath) {
   int failure;
   {
     ExclusiveProbe probe(oldPath);
-    failure = probe.refused() ? EWOULDBLOCK : renameWithoutReplacing(oldPath, newPath);
+    failure = probe.refused() ? EWOULDBLOCK : renameWithoutReplacing(nativePath(oldPath), nativePath(newPath));
   }
   countFileOperation("rename", newPath);
   return noted(failure) ? -1 : 0;
@@ -101,14 +105,14 @@ int FERASE(const std::string& path) {
     else if (isReadOnlyFile(path))
       failure = EACCES;
     else
-      failure = ::unlink(path.c_str()) == 0 ? 0 : errno;
+      failure = ::unlink(nativePath(path).c_str()) == 0 ? 0 : errno;
   }
   countFileOperation("erase", path);
   return noted(failure) ? -1 : 0;
 }
 
 int MAKEDIR(const std::string& path) {
-  int failure = ::mkdir(path.c_str(), 0777) == 0 ? 0 : errno;
+  int failure = ::mkdir(nativePath(path).c_str(), 0777) == 0 ? 0 : errno;
   countFileOperation("makedir", path);
   return noted(failure);
 }
@@ -122,7 +126,7 @@ std::uint64_t FILECOPY(const std::string& source, const std::string& target) {
     return 0;
   }
   struct stat st;
-  bool haveTime = ::stat(source.c_str(), &st) == 0;
+  bool haveTime = ::stat(nativePath(source).c_str(), &st) == 0;
   // Windows refuses to replace a read-only file; so does the twin.
   if (isReadOnlyFile(target)) return noted(EACCES), 0;
 

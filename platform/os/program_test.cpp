@@ -7,6 +7,9 @@
 #include "platform/os/clock.h"
 #include "platform/os/curdir.h"
 #include "platform/os/directory.h"
+#ifndef _WIN32
+#include "platform/os/native_path.h"
+#endif
 
 namespace {
 
@@ -28,6 +31,11 @@ TEST(Cfilepath, FolderBeforeTheLastBackslash) {
 
 TEST(ProgramFile, ExeFileNameNamesThisProgram) {
   std::string exe = plat::GETEXEFILENAME();
+#ifndef _WIN32
+  // Natively the tool's form of the path ("Z:\..."), as the tool would take it.
+  EXPECT_EQ(exe.substr(0, 3), "Z:\\") << exe;
+  exe = plat::nativePath(exe);
+#endif
   EXPECT_TRUE(std::filesystem::is_regular_file(exe)) << exe;
   EXPECT_NE(exe.find("program_test"), std::string::npos) << exe;
 }

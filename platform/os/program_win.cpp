@@ -1,5 +1,7 @@
 #include <windows.h>
 
+#include <cstdio>
+
 #include "platform/os/osError.h"
 #include "platform/os/program.h"
 
@@ -13,6 +15,11 @@ std::string GETEXEFILENAME() {
     if (n < buf.size()) return buf.substr(0, n);
     buf.resize(buf.size() * 2);  // the name was cut: try again with room to spare
   }
+}
+
+void endProcess(int exitCode) {
+  std::fflush(nullptr);
+  ExitProcess(static_cast<UINT>(exitCode));
 }
 
 }  // namespace plat

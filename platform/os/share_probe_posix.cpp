@@ -1,5 +1,7 @@
 #include "platform/os/share_probe_posix.h"
 
+#include "platform/os/native_path.h"
+
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -10,7 +12,8 @@
 namespace plat {
 
 ExclusiveProbe::ExclusiveProbe(const std::string& path) {
-  do fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK); while (fd_ < 0 && errno == EINTR);
+  const std::string systemPath = nativePath(path);
+  do fd_ = ::open(systemPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK); while (fd_ < 0 && errno == EINTR);
   if (fd_ < 0) return;
   int r;
   do r = flock(fd_, LOCK_EX | LOCK_NB); while (r != 0 && errno == EINTR);
@@ -23,7 +26,7 @@ ExclusiveProbe::~ExclusiveProbe() {
 
 bool isReadOnlyFile(const std::string& path) {
   struct stat st;
-  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & S_IWUSR) == 0;
+  return ::stat(nativePath(path).c_str(), &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & S_IWUSR) == 0;
 }
 
 }  // namespace plat

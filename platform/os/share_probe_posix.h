@@ -3,6 +3,7 @@
 // open (the handles of file.h never allow it); the POSIX twin of file.h takes
 // an advisory lock for every open handle (see file.h), and this probe asks
 // for that lock exclusively, so that the twins refuse the same operations.
+// Both take the tool's paths (native_path.h).
 #pragma once
 
 #include <string>

@@ -72,6 +72,10 @@ const std::string& errorLogTail();
 // The box's text: description, then operation, file and system error on lines of their own.
 std::string errorBoxText(const ErrorInfo& info);
 
+// Shows the report and returns when the operator has closed it: a box titled
+// "Program Error" (step 3 above). Natively the headless toolkit's box.
+void showErrorReport(const std::string& text);
+
 std::string htmlEscape(const std::string& bytes);
 
 }  // namespace plat

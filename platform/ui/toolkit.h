@@ -31,6 +31,40 @@
 // request on to the loop below it. While a timed box is open (TimedBoxScope) a
 // quit request belongs to that box: PROCESSMESSAGES leaves it queued and
 // returns, so that the box's own loop takes it and ends the box.
+//
+// Native builds (no window system) have the headless twin (*_posix.cpp): every
+// window and control is kept as data, and GETPROPERTY gives back what the
+// Win32 toolkit gives for it (values, captions, titles, enabled and visible,
+// positions and sizes, grid rows, item count and selection), with the same
+// checks and errors. Handlers run as described above: onInit after the show,
+// onRelease before the window goes, and releasing the main window ends the
+// process with exit code 0. Nothing waits and no input ever comes, so:
+//   - PROCESSMESSAGES does nothing; no key, click, pointer move or quit request
+//     ever arrives;
+//   - a main or modal window whose onInit has returned would now wait for the
+//     operator: that wait is recorded and the window is closed as its close box
+//     would close it (onRelease runs; for the main window the process ends);
+//   - a timed box returns 0 at once, as after its time-out;
+//   - an untimed box (MSGBOX, MSGYESNO, ...) returns at once with the button
+//     VENKOR_HEADLESS_BOX_ANSWER names: "first" (OK, Yes, Retry) or "second"
+//     (Cancel, No); unset, the box's default button, as Enter would answer it;
+//   - GETFILE is cancelled; "Center" centres on a 1024 x 768 screen.
+// With VENKOR_HEADLESS_BOX_LOG=<file> each box and each wait appends one line
+// to that file, so that a test sees what would have held up a run:
+//
+//   | field  | content                                                        |
+//   |--------|----------------------------------------------------------------|
+//   | what   | MSGBOX, MSGYESNO, MSGOKCANCEL, MSGRETRYCANCEL, MSGINFO,        |
+//   |        | MSGSTOP, MSGEXCLAMATION, TIMED, GETFILE, or WINDOW (a loop)    |
+//   | wait   | "operator" (it would wait for someone), or a timed box's       |
+//   |        | milliseconds                                                   |
+//   | answer | OK, Cancel, Yes, No, Retry; "timeout"; "cancel"; "close"       |
+//   | title  | as the box would show it (a default title filled in); a        |
+//   |        | window's title                                                 |
+//   | text   | the box's text; a window's name                                |
+//
+// Fields are separated by TAB and the line ends in LF; inside a field a
+// backslash, TAB, CR and LF are written \\ \t \r \n.
 #pragma once
 
 #include <functional>
@@ -203,6 +237,20 @@ void MSGSTOP(const std::string& text, const std::optional<std::string>& title = 
 void MSGEXCLAMATION(const std::string& text, const std::optional<std::string>& title = std::nullopt,
                     BoxOptions options = {});             // exclamation icon
 
+// A message box that closes itself after `milliseconds`: shown with `owner` (a
+// handle as nativeHandle gives it; null for none), text, title (both handed
+// over unchanged) and `style`, the system's message-box style word (MB_*:
+// buttons in the low digit, icon, default button, modality) as it is. The time
+// runs from just before the box shows. Returns the number of the button that
+// closed it (1 OK, 2 Cancel, 4 Retry, 6 Yes, 7 No) or 0 when the time ran out.
+// The box's thread timer posts a quit request when the time is up, which ends
+// the box's own loop; while the box is up such a request belongs to it
+// (TimedBoxScope), and the box takes it out of the queue again, so that it
+// never reaches a window's loop. When the timer cannot be started the box
+// waits for a button.
+int timedMessageBox(void* owner, const std::string& text, const std::string& title, unsigned style,
+                    unsigned milliseconds);
+
 // The open-file dialog, owned by the active window. Returns the chosen path as
 // a text ("" on cancel); with multiSelect an array of full paths (empty on
 // cancel). keepCurrentDirectory: the process's current directory is the same
@@ -234,7 +282,8 @@ class TimedBoxScope {
 };
 
 // The system handle (HWND) of a window (control "") or of a control (the first
-// button of a radio group); for tests and for system calls the toolkit does not wrap.
+// button of a radio group); for tests and for system calls the toolkit does not
+// wrap. Natively a pointer that only tells windows and controls apart.
 void* nativeHandle(const std::string& window, const std::string& control = "");
 
 }  // namespace plat::ui

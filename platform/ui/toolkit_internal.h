@@ -1,5 +1,7 @@
-// Inside the window toolkit: the objects behind a window name and a control
-// name, shared by the files of platform/ui. Nothing outside platform/ui includes it.
+// Inside the Win32 window toolkit: the objects behind a window name and a
+// control name, shared by the *_win.cpp files of platform/ui (the part that
+// does not depend on the system is toolkit_shared.h). Nothing outside
+// platform/ui includes it.
 //
 // Ownership: the registry holds a shared_ptr to every live Window; the window
 // procedure holds another for the length of one message, so a handler that
@@ -16,6 +18,7 @@
 #include <vector>
 
 #include "platform/ui/toolkit.h"
+#include "platform/ui/toolkit_shared.h"
 
 namespace plat::ui::detail {
 
@@ -52,13 +55,11 @@ std::shared_ptr<Window> windowByHandle(HWND hwnd);
 std::shared_ptr<Window> mainWindow();
 const std::vector<std::shared_ptr<Window>>& allWindows();
 void forgetWindow(Window* window);
-bool sameName(const std::string& a, const std::string& b);
 
 // Windows.
 void releaseWindow(Window& window);
-bool mainReleaseEndsProcess();
 
-// Controls (controls.cpp).
+// Controls (controls_win.cpp).
 void createControl(Window& window, Control& control, int id);
 void destroyControlResources(Control& control);
 plat::Value getControlProperty(Window& window, Control& control, const std::string& property,
@@ -71,19 +72,13 @@ bool gridCustomDraw(Control& control, NMHDR* header, LRESULT& result);
 void raiseFrames(Window& window);
 HFONT defaultFont();
 
-// Message loops (message_loop.cpp).
+// Message loops (message_loop_win.cpp).
 void installKeyHook();
 void dispatchOne(MSG& msg);
 // A quit request taken out of the queue by a toolkit loop: ends the program
 // unless a timed box owns it (then it is queued again). Returns true when the
 // caller's loop must stop.
 bool quitSeen(int exitCode);
-void recordMousePosition(int x, int y);
 constexpr UINT kKeyBindingMessage = WM_APP + 0x51;  // wParam: virtual key
-
-// Toolkit texts (boxes.cpp).
-const char* toolkitText(const char* key);
-
-std::string upperAscii(std::string s);
 
 }  // namespace plat::ui::detail

@@ -1,5 +1,5 @@
 // GETPROPERTY, SETPROPERTY and DOMETHOD: window-level properties here, control
-// properties handed to controls.cpp.
+// properties handed to controls_win.cpp.
 #include <string>
 
 #include "platform/base/error.h"
@@ -11,9 +11,8 @@ using namespace detail;
 
 namespace {
 
-[[noreturn]] void unknownWindowProperty(const Window& w, const std::string& property, const char* operation) {
-  plat::raise(ErrorKind::InvalidArgument,
-              "window \"" + w.def.name + "\" has no property or method \"" + property + "\"", operation);
+[[noreturn]] void unknownProperty(const Window& w, const std::string& property, const char* operation) {
+  unknownWindowProperty(w.def.name, property, operation);
 }
 
 std::string windowTitle(HWND hwnd) {
@@ -33,21 +32,19 @@ plat::Value getWindowProperty(Window& w, const std::string& property) {
     long n = p == "COL" ? r.left : p == "ROW" ? r.top : p == "WIDTH" ? r.right - r.left : r.bottom - r.top;
     return plat::Value::num(static_cast<double>(n));
   }
-  unknownWindowProperty(w, property, "GETPROPERTY");
+  unknownProperty(w, property, "GETPROPERTY");
 }
 
 void setWindowProperty(Window& w, const std::string& property, const plat::Value& value) {
   const char* op = "SETPROPERTY";
   std::string p = upperAscii(property);
   if (p == "TITLE") {
-    if (!value.isChr())
-      plat::raise(ErrorKind::TypeMismatch, "the title of window \"" + w.def.name + "\" must be a text", op);
+    if (!value.isChr()) badWindowValue(w.def.name, property, "a text", op);
     SetWindowTextA(w.hwnd, value.chr().c_str());
     return;
   }
   if (p == "VISIBLE" || p == "ENABLED") {
-    if (!value.isLogical())
-      plat::raise(ErrorKind::TypeMismatch, "property \"" + property + "\" of window \"" + w.def.name + "\" must be a logical", op);
+    if (!value.isLogical()) badWindowValue(w.def.name, property, "a logical", op);
     if (p == "ENABLED") {
       EnableWindow(w.hwnd, value.logical());
     } else {
@@ -57,8 +54,7 @@ void setWindowProperty(Window& w, const std::string& property, const plat::Value
     return;
   }
   if (p == "COL" || p == "ROW" || p == "WIDTH" || p == "HEIGHT") {
-    if (!value.isNum())
-      plat::raise(ErrorKind::TypeMismatch, "property \"" + property + "\" of window \"" + w.def.name + "\" must be a number", op);
+    if (!value.isNum()) badWindowValue(w.def.name, property, "a number", op);
     RECT r;
     GetWindowRect(w.hwnd, &r);
     int x = r.left, y = r.top, cx = r.right - r.left, cy = r.bottom - r.top;
@@ -66,7 +62,7 @@ void setWindowProperty(Window& w, const std::string& property, const plat::Value
     SetWindowPos(w.hwnd, nullptr, x, y, cx, cy, SWP_NOZORDER | SWP_NOACTIVATE);
     return;
   }
-  unknownWindowProperty(w, property, op);
+  unknownProperty(w, property, op);
 }
 
 void windowMethod(Window& w, const std::string& method) {
@@ -92,7 +88,7 @@ void windowMethod(Window& w, const std::string& method) {
     SetActiveWindow(w.hwnd);
     return;
   }
-  unknownWindowProperty(w, method, "DOMETHOD");
+  unknownProperty(w, method, "DOMETHOD");
 }
 
 }  // namespace

@@ -1,34 +1,13 @@
-// The standard message boxes, the open-file dialog and the toolkit's own texts.
+// The standard message boxes, the timed box and the open-file dialog.
 #include "platform/ui/toolkit_internal.h"
 
 #include <commdlg.h>
-
-#include <map>
 
 #include "platform/base/error.h"
 
 namespace plat::ui {
 namespace detail {
 namespace {
-
-// key -> {English, Croatian}. The Croatian words need no letters outside ASCII.
-struct Texts {
-  const char* en;
-  const char* hr;
-};
-const std::map<std::string, Texts>& texts() {
-  static const std::map<std::string, Texts> t = {
-      {"box.plain", {"Attention", "Poruka"}},
-      {"box.question", {"Confirm", "Potvrda"}},
-      {"box.info", {"Information", "Informacija"}},
-      {"box.stop", {"Stop", "Stop"}},
-      {"box.exclamation", {"Alert", "Upozorenje"}},
-      {"file.title", {"Open", "Otvaranje datoteke"}},
-  };
-  return t;
-}
-
-bool g_croatian = false;
 
 // The system does not make every box that asks for it topmost (MB_TOPMOST is
 // not honoured everywhere); while a box of ours starts, a thread hook raises
@@ -70,13 +49,10 @@ int showBox(const std::string& text, const std::optional<std::string>& title, co
   return MessageBoxA(GetActiveWindow(), text.c_str(), caption.c_str(), style);
 }
 
-}  // namespace
+// Ends the timed box whose loop dispatches it; it does not stop its timer.
+VOID CALLBACK endTimedBox(HWND, UINT, UINT_PTR, DWORD) { PostQuitMessage(0); }
 
-const char* toolkitText(const char* key) {
-  auto it = texts().find(key);
-  if (it == texts().end()) return "";
-  return g_croatian ? it->second.hr : it->second.en;
-}
+}  // namespace
 
 }  // namespace detail
 
@@ -108,6 +84,19 @@ void MSGSTOP(const std::string& text, const std::optional<std::string>& title, B
 
 void MSGEXCLAMATION(const std::string& text, const std::optional<std::string>& title, BoxOptions options) {
   showBox(text, title, "box.exclamation", MB_OK | MB_ICONWARNING, options);
+}
+
+int timedMessageBox(void* owner, const std::string& text, const std::string& title, unsigned style,
+                    unsigned milliseconds) {
+  // Toolkit loops that run inside this box (a handler pumping messages) leave
+  // the box's quit request for the box's own loop.
+  TimedBoxScope scope;
+  UINT_PTR timer = SetTimer(nullptr, 0, milliseconds, endTimedBox);
+  int answer = MessageBoxA(static_cast<HWND>(owner), text.c_str(), title.c_str(), style);
+  KillTimer(nullptr, timer);  // no effect when the timer could not be started
+  MSG msg;
+  if (PeekMessageA(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) return 0;
+  return answer;
 }
 
 plat::Value GETFILE(const std::vector<FileFilter>& filters, const std::string& title, const std::string& initialFolder,
@@ -164,7 +153,5 @@ plat::Value GETFILE(const std::vector<FileFilter>& filters, const std::string& t
   }
   return plat::Value::array(std::move(paths));
 }
-
-void setToolkitLanguage(const std::string& language) { g_croatian = upperAscii(language).rfind("HR", 0) == 0; }
 
 }  // namespace plat::ui

@@ -33,15 +33,12 @@ HFONT cachedFont(const std::string& name, int points, bool underline) {
 
 [[noreturn]] void badValue(const Window& w, const Control& c, const std::string& property, const char* wanted,
                            const char* operation) {
-  plat::raise(ErrorKind::TypeMismatch,
-              "property \"" + property + "\" of " + w.def.name + "." + c.def.name + " needs " + wanted, operation);
+  badControlValue(w.def.name, c.def.name, property, wanted, operation);
 }
 
 [[noreturn]] void unknownProperty(const Window& w, const Control& c, const std::string& property,
                                   const char* operation) {
-  plat::raise(ErrorKind::InvalidArgument,
-              "control " + w.def.name + "." + c.def.name + " has no property or method \"" + property + "\"",
-              operation);
+  unknownControlProperty(w.def.name, c.def.name, property, operation);
 }
 
 std::string windowText(HWND hwnd) {
@@ -54,22 +51,12 @@ std::string windowText(HWND hwnd) {
 
 std::string textArg(const Window& w, const Control& c, const std::string& property, const plat::Value& v,
                     const char* operation) {
-  if (v.isNil()) return {};
-  if (!v.isChr()) badValue(w, c, property, "a text", operation);
-  return v.chr();
+  return textArgument(w.def.name, c.def.name, property, v, operation);
 }
 
 int positionArg(const Window& w, const Control& c, const std::string& what, const plat::Value& v,
                 const char* operation) {
-  if (!v.isNum()) badValue(w, c, what, "a row number", operation);
-  double n = v.num();
-  int count = static_cast<int>(c.rows.size());
-  if (!(n >= 1 && n <= count) || n != std::floor(n))
-    plat::raise(ErrorKind::InvalidArgument,
-                "row " + std::to_string(static_cast<long long>(n)) + " of " + w.def.name + "." + c.def.name +
-                    " does not exist (" + std::to_string(count) + " rows)",
-                operation);
-  return static_cast<int>(n);
+  return rowArgument(w.def.name, c.def.name, what, v, c.rows.size(), operation);
 }
 
 std::vector<HWND> handlesOf(const Control& c) {
@@ -100,11 +87,7 @@ void gridSetRowTexts(HWND grid, int index, const GridRow& row, size_t columns, b
   }
 }
 
-void gridRecomputeColours(Control& c) {
-  c.rowColours.assign(c.rows.size(), kDefaultColour);
-  if (!c.def.rowColour) return;
-  for (size_t i = 0; i < c.rows.size(); ++i) c.rowColours[i] = c.def.rowColour(c.rows[i], static_cast<int>(i) + 1);
-}
+void gridRecomputeColours(Control& c) { c.rowColours = rowColours(c.def.rowColour, c.rows); }
 
 void gridRepaint(Control& c) {
   InvalidateRect(c.hwnd, nullptr, TRUE);
@@ -128,14 +111,7 @@ void gridSetSelected(HWND grid, int index, bool selected) {
 }
 
 GridRow rowFromArray(const Window& w, const Control& c, const plat::Value& v, const char* operation) {
-  if (!v.isArray()) badValue(w, c, "item", "an array of texts", operation);
-  GridRow row;
-  for (const plat::Value& cell : v.array()) {
-    if (cell.isNil()) row.emplace_back();
-    else if (cell.isChr()) row.push_back(cell.chr());
-    else badValue(w, c, "item", "an array of texts", operation);
-  }
-  return row;
+  return rowArgumentCells(w.def.name, c.def.name, v, operation);
 }
 
 void createGrid(Window& w, Control& c) {
@@ -185,20 +161,13 @@ void setValue(Window& w, Control& c, const plat::Value& v, const char* operation
       SetWindowTextA(c.hwnd, textArg(w, c, "value", v, operation).c_str());
       return;
     case ControlKind::RadioGroup: {
-      if (!v.isNum()) badValue(w, c, "value", "an option number", operation);
-      double n = v.num();
-      if (n < 0 || n > static_cast<double>(c.options.size()) || n != std::floor(n))
-        plat::raise(ErrorKind::InvalidArgument,
-                    "option " + std::to_string(static_cast<long long>(n)) + " of " + w.def.name + "." + c.def.name +
-                        " does not exist",
-                    operation);
+      int n = optionArgument(w.def.name, c.def.name, v, c.options.size(), operation);
       for (size_t i = 0; i < c.options.size(); ++i)
-        SendMessageA(c.options[i], BM_SETCHECK, static_cast<double>(i + 1) == n ? BST_CHECKED : BST_UNCHECKED, 0);
+        SendMessageA(c.options[i], BM_SETCHECK, static_cast<int>(i + 1) == n ? BST_CHECKED : BST_UNCHECKED, 0);
       return;
     }
     case ControlKind::ProgressBar: {
-      if (!v.isNum()) badValue(w, c, "value", "a number", operation);
-      int pos = static_cast<int>(std::clamp(v.num(), 0.0, 100.0));
+      int pos = progressArgument(w.def.name, c.def.name, v, operation);
       SendMessageA(c.hwnd, PBM_SETPOS, static_cast<WPARAM>(pos), 0);
       return;
     }
@@ -367,13 +336,7 @@ plat::Value getControlProperty(Window& w, Control& c, const std::string& propert
   }
   if (c.def.kind == ControlKind::Grid) {
     if (p == "ITEMCOUNT") return plat::Value::num(static_cast<double>(c.rows.size()));
-    if (p == "ITEM") {
-      const GridRow& row = c.rows[static_cast<size_t>(positionArg(w, c, "item", arg, op) - 1)];
-      plat::Array cells;
-      size_t n = std::max(row.size(), c.def.columns.size());
-      for (size_t i = 0; i < n; ++i) cells.push_back(plat::Value::chr(i < row.size() ? row[i] : std::string()));
-      return plat::Value::array(std::move(cells));
-    }
+    if (p == "ITEM") return itemCells(c.rows[static_cast<size_t>(positionArg(w, c, "item", arg, op) - 1)], c.def.columns.size());
   }
   unknownProperty(w, c, property, op);
 }

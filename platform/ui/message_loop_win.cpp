@@ -13,10 +13,6 @@ namespace plat::ui {
 namespace detail {
 namespace {
 
-int g_mouseRow = 0;
-int g_mouseCol = 0;
-int g_timedBoxes = 0;
-
 bool modifierDown() {
   return (GetKeyState(VK_SHIFT) & 0x8000) || (GetKeyState(VK_CONTROL) & 0x8000) || (GetKeyState(VK_MENU) & 0x8000);
 }
@@ -53,11 +49,6 @@ void installKeyHook() {
   if (!hook) hook = SetWindowsHookExA(WH_KEYBOARD, keyboardHook, nullptr, GetCurrentThreadId());
 }
 
-void recordMousePosition(int x, int y) {
-  g_mouseCol = x;
-  g_mouseRow = y;
-}
-
 void dispatchOne(MSG& msg) {
   if (msg.message == WM_KEYDOWN && !(msg.lParam & (1 << 30)) && !modifierDown()) {
     if (Window* w = bindingWindow(static_cast<int>(msg.wParam))) {
@@ -73,7 +64,7 @@ void dispatchOne(MSG& msg) {
 }
 
 bool quitSeen(int exitCode) {
-  if (g_timedBoxes > 0) {
+  if (TimedBoxScope::active()) {
     // The quit request ends the timed box below us; leave it to that box's loop.
     PostQuitMessage(exitCode);
     return true;
@@ -101,12 +92,5 @@ void PROCESSMESSAGES() {
     dispatchOne(msg);
   }
 }
-
-int _MOUSEROW() { return g_mouseRow; }
-int _MOUSECOL() { return g_mouseCol; }
-
-TimedBoxScope::TimedBoxScope() { ++g_timedBoxes; }
-TimedBoxScope::~TimedBoxScope() { --g_timedBoxes; }
-bool TimedBoxScope::active() { return g_timedBoxes > 0; }
 
 }  // namespace plat::ui

@@ -22,11 +22,6 @@ std::vector<std::shared_ptr<Window>>& registry() {
   return windows;
 }
 
-bool& endsProcess() {
-  static bool ends = true;
-  return ends;
-}
-
 [[noreturn]] void endProcess() {
   std::fflush(nullptr);
   ExitProcess(0);
@@ -213,14 +208,6 @@ Window::~Window() {
   if (backBrush) DeleteObject(backBrush);
 }
 
-std::string upperAscii(std::string s) {
-  for (char& ch : s)
-    if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
-  return s;
-}
-
-bool sameName(const std::string& a, const std::string& b) { return upperAscii(a) == upperAscii(b); }
-
 std::shared_ptr<Window> findWindow(const std::string& name) {
   for (auto& w : registry())
     if (sameName(w->def.name, name)) return w;
@@ -229,15 +216,14 @@ std::shared_ptr<Window> findWindow(const std::string& name) {
 
 Window& windowOrRaise(const std::string& name, const char* operation) {
   auto w = findWindow(name);
-  if (!w) plat::raise(ErrorKind::InvalidArgument, "window \"" + name + "\" is not defined", operation);
+  if (!w) windowNotDefined(name, operation);
   return *w;
 }
 
 Control& controlOrRaise(Window& window, const std::string& name, const char* operation) {
   for (auto& c : window.controls)
     if (sameName(c->def.name, name)) return *c;
-  plat::raise(ErrorKind::InvalidArgument,
-              "control \"" + name + "\" is not defined in window \"" + window.def.name + "\"", operation);
+  controlNotDefined(window.def.name, name, operation);
 }
 
 Control* controlByHandle(Window& window, HWND hwnd) {
@@ -279,14 +265,12 @@ void forgetWindow(Window* window) {
     }
 }
 
-bool mainReleaseEndsProcess() { return endsProcess(); }
-
 void releaseWindow(Window& w) {
   if (w.releasing) return;
   w.releasing = true;
   std::shared_ptr<Window> keep = w.shared_from_this();
   runGuarded(w.def.onRelease);
-  if (w.def.kind == WindowKind::Main && endsProcess()) endProcess();
+  if (w.def.kind == WindowKind::Main && mainReleaseEndsProcess()) endProcess();
   // Give activation back before the window goes, so it returns to our windows.
   for (HWND h : w.disabledForModal)
     if (IsWindow(h)) EnableWindow(h, TRUE);
@@ -302,11 +286,7 @@ using namespace detail;
 void defineWindow(WindowDef def) {
   registerClassOnce();
   installKeyHook();
-  if (def.name.empty()) plat::raise(ErrorKind::InvalidArgument, "a window needs a name", "defineWindow");
-  if (findWindow(def.name))
-    plat::raise(ErrorKind::InvalidArgument, "window \"" + def.name + "\" is already defined", "defineWindow");
-  if (def.kind == WindowKind::Main && mainWindow())
-    plat::raise(ErrorKind::InvalidArgument, "a main window is already defined", "defineWindow");
+  checkNewWindow(def, def.controls, findWindow(def.name) != nullptr, mainWindow() != nullptr);
 
   auto w = std::make_shared<Window>();
   std::vector<ControlDef> controlDefs = std::move(def.controls);
@@ -316,8 +296,7 @@ void defineWindow(WindowDef def) {
   HWND owner = nullptr;
   if (w->def.kind != WindowKind::Main) {
     std::shared_ptr<Window> o = w->def.owner.empty() ? mainWindow() : findWindow(w->def.owner);
-    if (!w->def.owner.empty() && !o)
-      plat::raise(ErrorKind::InvalidArgument, "owner window \"" + w->def.owner + "\" is not defined", "defineWindow");
+    if (!w->def.owner.empty() && !o) ownerNotDefined(w->def.owner);
     if (o) owner = o->hwnd;
   }
   HWND hwnd = CreateWindowExA(0, kClassName, w->def.title.c_str(), windowStyle(w->def), w->def.x, w->def.y,
@@ -330,10 +309,6 @@ void defineWindow(WindowDef def) {
 
   int id = kFirstControlId;
   for (ControlDef& cd : controlDefs) {
-    for (auto& existing : w->controls)
-      if (sameName(existing->def.name, cd.name))
-        plat::raise(ErrorKind::InvalidArgument,
-                    "control \"" + cd.name + "\" is defined twice in window \"" + w->def.name + "\"", "defineWindow");
     auto c = std::make_unique<Control>();
     c->def = std::move(cd);
     Control& ref = *c;
@@ -398,8 +373,6 @@ void ACTIVATEWINDOW(const std::string& name) {
       return;
   }
 }
-
-void setMainReleaseEndsProcess(bool ends) { endsProcess() = ends; }
 
 void* nativeHandle(const std::string& window, const std::string& control) {
   Window& w = windowOrRaise(window, "nativeHandle");
