@@ -14,8 +14,9 @@
 #include "platform/os/file.h"
 
 #ifndef _WIN32
-#include <csignal>
 #include <sys/resource.h>
+
+#include <csignal>
 #endif
 
 namespace plat {
@@ -53,9 +54,9 @@ TEST(TemporaryNames, RecognisedByThePrefixOfTheLastPartInAnyCase) {
     const char* name;
     bool temporary;
   } cases[] = {
-      {"~TMP~KD.DBF", true},   {"~tmp~kd.dbf", true},     {"~TmP~", true},
-      {"D:\\R\\~tmp~X", true}, {"~TMP~\\KD.DBF", false},  {"KD~TMP~.DBF", false},
-      {"~TMP", false},         {"TMP~KD.DBF", false},     {"", false},
+      {"~TMP~KD.DBF", true},   {"~tmp~kd.dbf", true},      {"~TmP~", true},
+      {"D:\\R\\~tmp~X", true}, {"~TMP~\\KD.DBF", false},   {"KD~TMP~.DBF", false},
+      {"~TMP", false},         {"TMP~KD.DBF", false},      {"", false},
       {"~TMQ~KD.DBF", false},  {"/a/~TMP~b/c.ntx", false}, {"/a/b/~TMP~c.ntx", true},
   };
   for (const Case& c : cases) EXPECT_EQ(isTemporaryName(c.name), c.temporary) << c.name;
@@ -66,8 +67,9 @@ class AtomicFile : public ::testing::Test {
   void SetUp() override {
     std::random_device rd;
     dir_ = fs::temp_directory_path() /
-           ("atomicfile-" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count() % 1000000007) +
-            "-" + std::to_string(rd()));
+           ("atomicfile-" +
+            std::to_string(std::chrono::steady_clock::now().time_since_epoch().count() % 1000000007) + "-" +
+            std::to_string(rd()));
     fs::create_directories(dir_);
   }
   void TearDown() override {
@@ -167,7 +169,8 @@ TEST_F(AtomicFile, WriteFileAtomicallyThatFailsLeavesTheOldContent) {
 // The disk fills up part-way through the write (a file size limit stands for it).
 TEST_F(AtomicFile, WriteFileAtomicallyCutShortByAFullDiskLeavesTheOldContent) {
   write("KGRUPA.DBF", "old groups");
-  struct sigaction ignore {}, saved {};
+  struct sigaction ignore {
+  }, saved{};
   ignore.sa_handler = SIG_IGN;
   sigaction(SIGXFSZ, &ignore, &saved);
   rlimit limit{}, before{};
@@ -192,7 +195,8 @@ TEST_F(AtomicFile, WriteFileAtomicallyCutShortByAFullDiskLeavesTheOldContent) {
 #endif
 
 TEST_F(AtomicFile, RemoveTemporaryFilesErasesOnlyTemporaryFilesOfThatFolder) {
-  for (const char* name : {"~TMP~KD.DBF", "~tmp~kd.fpt", "~TMP~KD_PB.ntx", "KD.DBF", "KD~TMP~.DBF", "TMP.DBF"})
+  for (const char* name :
+       {"~TMP~KD.DBF", "~tmp~kd.fpt", "~TMP~KD_PB.ntx", "KD.DBF", "KD~TMP~.DBF", "TMP.DBF"})
     write(name, "x");
   fs::create_directories(dir_ / "~TMP~FOLDER");
   fs::create_directories(dir_ / "SUB");
@@ -201,8 +205,10 @@ TEST_F(AtomicFile, RemoveTemporaryFilesErasesOnlyTemporaryFilesOfThatFolder) {
     File writing = File::create(path("~TMP~BUSY.DBF"));  // another run's copy in progress stays
     EXPECT_EQ(removeTemporaryFiles(dir_.string()), 3);
   }
-  for (const char* gone : {"~TMP~KD.DBF", "~tmp~kd.fpt", "~TMP~KD_PB.ntx"}) EXPECT_FALSE(exists(gone)) << gone;
-  for (const char* kept : {"KD.DBF", "KD~TMP~.DBF", "TMP.DBF", "~TMP~FOLDER", "SUB/~TMP~DEEPER.DBF", "~TMP~BUSY.DBF"})
+  for (const char* gone : {"~TMP~KD.DBF", "~tmp~kd.fpt", "~TMP~KD_PB.ntx"})
+    EXPECT_FALSE(exists(gone)) << gone;
+  for (const char* kept :
+       {"KD.DBF", "KD~TMP~.DBF", "TMP.DBF", "~TMP~FOLDER", "SUB/~TMP~DEEPER.DBF", "~TMP~BUSY.DBF"})
     EXPECT_TRUE(exists(kept)) << kept;
   std::string withSeparator = dir_.string() + static_cast<char>(fs::path::preferred_separator);
   EXPECT_EQ(removeTemporaryFiles(withSeparator), 1);  // the busy one, now free

@@ -1,5 +1,5 @@
-// The small clock of the runtime (and its POSIX twin, for the native runs). The date and the time of day as text are
-// the table engine's settings (DATE(), TIME() in platform/table/settings.h).
+// The small clock of the runtime (and its POSIX twin, for the native runs). The date and the time of day as
+// text are the table engine's settings (DATE(), TIME() in platform/table/settings.h).
 #pragma once
 
 namespace plat {

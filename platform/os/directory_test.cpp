@@ -21,8 +21,9 @@ class Directory : public ::testing::Test {
   void SetUp() override {
     std::random_device rd;
     dir_ = fs::temp_directory_path() /
-           ("directory-" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count() % 1000000007) +
-            "-" + std::to_string(rd()));
+           ("directory-" +
+            std::to_string(std::chrono::steady_clock::now().time_since_epoch().count() % 1000000007) + "-" +
+            std::to_string(rd()));
     fs::create_directories(dir_);
   }
   void TearDown() override {
@@ -59,7 +60,8 @@ TEST_F(Directory, MasksMatchAsTheWindowsSearchDoes) {
       {"SUB", "", {}},
       {"SUB", "D", {"SUB"}},
   };
-  for (const Case& c : cases) EXPECT_EQ(names(c.mask, c.attributes), c.names) << c.mask << " " << c.attributes;
+  for (const Case& c : cases)
+    EXPECT_EQ(names(c.mask, c.attributes), c.names) << c.mask << " " << c.attributes;
   EXPECT_TRUE(DIRECTORY((dir_ / "MISSING" / "*.*").string(), "D").empty());
 }
 

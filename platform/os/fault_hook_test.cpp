@@ -50,11 +50,11 @@ struct Step {
 };
 const std::vector<Step>& script() {
   static const std::vector<Step> steps = {
-      {"create", "A.BIN"},          {"write", "A.BIN"},           {"flush", "A.BIN"},
-      {"truncate", "A.BIN"},        {"create", "~TMP~B.TXT"},     {"write", "~TMP~B.TXT"},
-      {"flush", "~TMP~B.TXT"},      {"replace", "B.TXT"},         {"makedir", "SUB"},
-      {"rename", "SUB/A.BIN"},      {"create", "~TMP~COPY.BIN"},  {"write", "~TMP~COPY.BIN"},
-      {"settime", "~TMP~COPY.BIN"}, {"flush", "~TMP~COPY.BIN"},   {"replace", "COPY.BIN"},
+      {"create", "A.BIN"},          {"write", "A.BIN"},          {"flush", "A.BIN"},
+      {"truncate", "A.BIN"},        {"create", "~TMP~B.TXT"},    {"write", "~TMP~B.TXT"},
+      {"flush", "~TMP~B.TXT"},      {"replace", "B.TXT"},        {"makedir", "SUB"},
+      {"rename", "SUB/A.BIN"},      {"create", "~TMP~COPY.BIN"}, {"write", "~TMP~COPY.BIN"},
+      {"settime", "~TMP~COPY.BIN"}, {"flush", "~TMP~COPY.BIN"},  {"replace", "COPY.BIN"},
       {"erase", "SUB/A.BIN"},
   };
   return steps;
@@ -79,9 +79,8 @@ TEST(FaultHookChild, RunsTheScript) {
   const char* folder = std::getenv(kChildFolderVariable);
   if (!folder) GTEST_SKIP() << "runs as the child of FaultHook's tests";
   // A handler that an orderly end would run; a stop must not.
-  std::atexit([] {
-    std::ofstream(inFolder(std::getenv(kChildFolderVariable), "ENDED.TXT")) << "orderly end";
-  });
+  std::atexit(
+      [] { std::ofstream(inFolder(std::getenv(kChildFolderVariable), "ENDED.TXT")) << "orderly end"; });
   runScript(folder);
 }
 
@@ -120,8 +119,8 @@ int runChild(const std::vector<std::pair<std::string, std::string>>& variables) 
   command += "\" ";
   command += filter;
   SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
-  HANDLE nul = CreateFileA("NUL", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, OPEN_EXISTING, 0,
-                           nullptr);
+  HANDLE nul = CreateFileA("NUL", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, OPEN_EXISTING,
+                           0, nullptr);
   STARTUPINFOA si{};
   si.cb = sizeof si;
   si.dwFlags = STARTF_USESTDHANDLES;
@@ -163,8 +162,9 @@ class FaultHook : public ::testing::Test {
   void SetUp() override {
     std::random_device rd;
     root_ = fs::temp_directory_path() /
-            ("faulthook-" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count() % 1000000007) +
-             "-" + std::to_string(rd()));
+            ("faulthook-" +
+             std::to_string(std::chrono::steady_clock::now().time_since_epoch().count() % 1000000007) + "-" +
+             std::to_string(rd()));
     fs::create_directories(root_);
   }
   void TearDown() override {
@@ -256,8 +256,8 @@ TEST(FaultHookSettings, StopAfterIsAPositiveDecimalNumberOrNothing) {
   struct Case {
     const char* text;
     std::uint64_t n;
-  } cases[] = {{nullptr, 0}, {"", 0},  {"0", 0},   {"1", 1},    {"250", 250}, {"007", 7},
-               {" 5", 0},    {"5 ", 0}, {"-5", 0}, {"+5", 0},   {"5x", 0},    {"99999999999999999999999", 0}};
+  } cases[] = {{nullptr, 0}, {"", 0},   {"0", 0},  {"1", 1},  {"250", 250}, {"007", 7},
+               {" 5", 0},    {"5 ", 0}, {"-5", 0}, {"+5", 0}, {"5x", 0},    {"99999999999999999999999", 0}};
   for (const Case& c : cases) EXPECT_EQ(parseStopAfter(c.text), c.n) << (c.text ? c.text : "(unset)");
 }
 

@@ -15,8 +15,9 @@ void appendToTrace(const std::string& tracePath, const std::string& bytes) {
     tried = true;
     // FILE_APPEND_DATA alone: every write goes to the end, also when a child
     // process or a second run appends to the same trace.
-    trace = CreateFileA(tracePath.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                        nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    trace = CreateFileA(tracePath.c_str(), FILE_APPEND_DATA,
+                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS,
+                        FILE_ATTRIBUTE_NORMAL, nullptr);
   }
   if (trace == INVALID_HANDLE_VALUE) return;
   DWORD written = 0;

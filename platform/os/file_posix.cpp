@@ -8,9 +8,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "platform/os/file.h"
-
 #include "platform/os/fault_hook.h"
+#include "platform/os/file.h"
 
 namespace plat {
 

@@ -2,9 +2,8 @@
 // passed to the system as they are.
 #include <windows.h>
 
-#include "platform/os/file.h"
-
 #include "platform/os/fault_hook.h"
+#include "platform/os/file.h"
 
 namespace plat {
 

@@ -14,8 +14,9 @@
 #include "platform/os/file.h"
 
 #ifndef _WIN32
-#include <csignal>
 #include <sys/resource.h>
+
+#include <csignal>
 #endif
 
 namespace plat {
@@ -27,9 +28,10 @@ class Files : public ::testing::Test {
  protected:
   void SetUp() override {
     std::random_device rd;
-    dir_ = fs::temp_directory_path() /
-           ("files-" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count() % 1000000007) + "-" +
-            std::to_string(rd()));
+    dir_ =
+        fs::temp_directory_path() /
+        ("files-" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count() % 1000000007) +
+         "-" + std::to_string(rd()));
     fs::create_directories(dir_);
   }
   void TearDown() override {
@@ -68,8 +70,8 @@ TEST_F(Files, FileFindsOrdinaryFilesOnly) {
   struct Case {
     const char* name;
     bool found;
-  } cases[] = {{"PLAIN.DBF", true}, {"RO.DBF", true},  {"DIR.DBF", false},
-               {"NONE.DBF", false}, {"*.DBF", false},  {"PLAIN.DB?", false}};
+  } cases[] = {{"PLAIN.DBF", true}, {"RO.DBF", true}, {"DIR.DBF", false},
+               {"NONE.DBF", false}, {"*.DBF", false}, {"PLAIN.DB?", false}};
   for (const Case& c : cases) EXPECT_EQ(FILE(path(c.name)), c.found) << c.name;
 #ifndef _WIN32
   write(".HIDDEN.DBF", "x");  // the twin's hidden file
@@ -133,7 +135,8 @@ TEST_F(Files, FileCopyGivesTheWholeCopyWithTheSourcesTimeAndNoTemporary) {
     std::string bytes;
     for (size_t i = 0; i < size; ++i) bytes += static_cast<char>(i * 7 + size);
     write("SRC.DBF", bytes);
-    fs::last_write_time(dir_ / "SRC.DBF", fs::last_write_time(dir_ / "SRC.DBF") - std::chrono::hours(24 * 400));
+    fs::last_write_time(dir_ / "SRC.DBF",
+                        fs::last_write_time(dir_ / "SRC.DBF") - std::chrono::hours(24 * 400));
     EXPECT_EQ(FILECOPY(path("SRC.DBF"), path("DST.DBF")), size) << size;
     EXPECT_EQ(FERROR(), 0u);
     EXPECT_EQ(read("DST.DBF"), bytes) << size;
@@ -197,7 +200,8 @@ TEST_F(Files, FailedFileCopyLeavesTheOldTargetAsItWas) {
 TEST_F(Files, FileCopyCutShortByAFullDiskReturnsZeroAndKeepsTheOldTarget) {
   write("SRC.DBF", std::string(10000, 's'));
   write("KD.DBF", "old backup");
-  struct sigaction ignore {}, saved {};
+  struct sigaction ignore {
+  }, saved{};
   ignore.sa_handler = SIG_IGN;
   sigaction(SIGXFSZ, &ignore, &saved);
   rlimit limit{}, before{};
