@@ -268,9 +268,25 @@ TEST_F(IndexRewriteTest, EveryRebuildReplacesTheFileAndKeepsTheIndexOpen) {
     bool stillOpen;
   };
   const Case cases[] = {
-      {"ORDLISTREBUILD", [] { ORDLISTREBUILD(); return RECCOUNT(); }, true},
-      {"the pack", [] { __DBPACK(); return RECCOUNT(); }, true},
-      {"the close", [] { std::uint32_t n = RECCOUNT(); DBCLOSEAREA(); return n; }, false},
+      {"ORDLISTREBUILD",
+       [] {
+         ORDLISTREBUILD();
+         return RECCOUNT();
+       },
+       true},
+      {"the pack",
+       [] {
+         __DBPACK();
+         return RECCOUNT();
+       },
+       true},
+      {"the close",
+       [] {
+         std::uint32_t n = RECCOUNT();
+         DBCLOSEAREA();
+         return n;
+       },
+       false},
   };
   std::uint32_t records = 0;
   for (const Case& c : cases) {
@@ -527,7 +543,8 @@ TEST_P(StoppedRewriteTest, EveryStopLeavesEachFileOldOrNew) {
       std::string now = readFile(folder + "/" + f);
       bool isOld = now == old_[f];
       bool isNew = now == (std::string(f) == "KD.DBF" ? withDateOf(new_[f], now) : new_[f]);
-      EXPECT_TRUE(isOld || isNew) << f << " is neither the old file nor the new one (" << now.size() << " bytes)";
+      EXPECT_TRUE(isOld || isNew) << f << " is neither the old file nor the new one (" << now.size()
+                                  << " bytes)";
     }
   }
 }
@@ -548,8 +565,8 @@ TEST_F(StopFixtureTest, TheOperationsOfEachStepComeInThisOrder) {
       {"unwritten", {}},
       {"append", {"write* KD.FPT", "write* KD.DBF", "flush KD.FPT", "flush KD.DBF"}},
       {"create",
-       {"create ~TMP~N.DBF", "write* ~TMP~N.DBF", "flush ~TMP~N.DBF", "create ~TMP~N.FPT", "write* ~TMP~N.FPT",
-        "flush ~TMP~N.FPT"}},
+       {"create ~TMP~N.DBF", "write* ~TMP~N.DBF", "flush ~TMP~N.DBF", "create ~TMP~N.FPT",
+        "write* ~TMP~N.FPT", "flush ~TMP~N.FPT"}},
       {"pack", join({replaced("KD.DBF"), indexes})},
       {"reindex", indexes},
   };
