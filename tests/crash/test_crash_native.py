@@ -24,6 +24,8 @@ def native_runner(exe):
     def run(data, tool, extra_env):
         env = dict(os.environ, VENKOR_PROGRAM_FILE=os.path.join(tool, "dorvest_headless"), **extra_env)
         env.pop("VENKOR_HEADLESS_BOX_LOG", None)
+        # A stopped run ends without its exit handlers: nothing for the leak check to judge.
+        env.setdefault("ASAN_OPTIONS", "detect_leaks=0")
         try:
             r = subprocess.run([exe, "/START852"], cwd=data, env=env, stdin=subprocess.DEVNULL,
                                stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, timeout=300)
