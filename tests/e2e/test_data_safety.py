@@ -26,20 +26,18 @@ import windriver
 from xbase import read_table, read_header
 
 
-class DataSafety(checks.MigrationChecks):
+class StoppedRun:
+    """One unattended run over a data folder that make_data fills, expected
+    to stop on "Program Error" (answered)."""
+    label = ""
+
     @classmethod
     def setUpClass(cls):
-        cls.session = windriver.Session("e2e-safety", windriver=OPTIONS.windriver)
+        cls.session = windriver.Session("e2e-" + cls.label, windriver=OPTIONS.windriver)
         cls.addClassCleanup(cls.session.close)
-        cls.run_ = run = harness.Run(cls.session, "safety")
+        cls.run_ = run = harness.Run(cls.session, cls.label)
         cls.addClassCleanup(run.cleanup)
-        cls.stanica = gen_sample.make_table(run.data, "STANICA.DBF", "STANICA", 3, "852", 101)
-        records = gen_sample.records_for("AGRUPA_WIDE", 5, "852", 102)
-        records[2].values[2] = Decimal("12345.67")
-        cls.agrupa = gen_sample.make_table(run.data, "AGRUPA.DBF", "AGRUPA_WIDE", 0, "852", 102,
-                                           records=records)
-        cls.radn = gen_sample.make_table(run.data, "RADN.DBF", "RADN", 3, "852", 103)
-        cls.old_stanica = read_table(cls.stanica.path)
+        cls.make_data(run)
         run.start("/START852")
         cls.box_errors = []
         try:
@@ -47,6 +45,20 @@ class DataSafety(checks.MigrationChecks):
         except AssertionError as e:
             cls.box_errors.append(e)
         run.finish(240)
+
+
+class DataSafety(StoppedRun, checks.MigrationChecks):
+    label = "safety"
+
+    @classmethod
+    def make_data(cls, run):
+        cls.stanica = gen_sample.make_table(run.data, "STANICA.DBF", "STANICA", 3, "852", 101)
+        records = gen_sample.records_for("AGRUPA_WIDE", 5, "852", 102)
+        records[2].values[2] = Decimal("12345.67")
+        cls.agrupa = gen_sample.make_table(run.data, "AGRUPA.DBF", "AGRUPA_WIDE", 0, "852", 102,
+                                           records=records)
+        cls.radn = gen_sample.make_table(run.data, "RADN.DBF", "RADN", 3, "852", 103)
+        cls.old_stanica = read_table(cls.stanica.path)
 
     def test_error_is_shown_and_the_run_stops(self):
         run = self.run_
@@ -76,23 +88,14 @@ class DataSafety(checks.MigrationChecks):
         self.assertFalse(os.path.exists(self.run_.backup_target(self.radn.path)[0]))
 
 
-class DamagedMemo(checks.MigrationChecks):
+class DamagedMemo(StoppedRun, checks.MigrationChecks):
+    label = "memo"
+
     @classmethod
-    def setUpClass(cls):
-        cls.session = windriver.Session("e2e-memo", windriver=OPTIONS.windriver)
-        cls.addClassCleanup(cls.session.close)
-        cls.run_ = run = harness.Run(cls.session, "memo")
-        cls.addClassCleanup(run.cleanup)
+    def make_data(cls, run):
         folder = os.path.join(run.data, "R1", "R2")
         cls.kd = gen_sample.make_table(folder, "KD.DBF", "KD", 4, "852", 104)
         cls.point_second_memo_past_the_end(cls.kd.path)
-        run.start("/START852")
-        cls.box_errors = []
-        try:
-            cls.error_box = run.answer_titled("Program Error", "OK", 150)
-        except AssertionError as e:
-            cls.box_errors.append(e)
-        run.finish(240)
 
     @staticmethod
     def point_second_memo_past_the_end(path):
