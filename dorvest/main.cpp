@@ -5,8 +5,8 @@
 #include <windows.h>
 
 #include "dorvest/core/keyfuncs.h"
-#include "dorvest/startup.h"
-#include "dorvest/startup_rules.h"
+#include "dorvest/startup/startup.h"
+#include "dorvest/startup/startup_rules.h"
 #include "platform/base/error_handler.h"
 #include "platform/os/program.h"
 #include "platform/runtime/deferror.h"

@@ -11,8 +11,6 @@ struct ModuleState {
   // The help panel: on while the panel window exists, and its back colour.
   bool panelFlag = false;
   int panelColour[3] = {0, 0, 0};
-  // The upper-cased first command-line word, or "".
-  std::string argument;
   // The run's working variables: the current table's path, file name and folder.
   std::string CBAZA, CDBF, CPATH;
 };

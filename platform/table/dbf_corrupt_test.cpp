@@ -5,8 +5,8 @@
 
 #include <functional>
 
-#include "platform/table/table_test_support.h"
 #include "platform/table/workareas.h"
+#include "tests/support/table_test_support.h"
 
 namespace plat {
 namespace {

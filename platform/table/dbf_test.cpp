@@ -7,8 +7,8 @@
 #include <cstring>
 
 #include "platform/table/settings.h"
-#include "platform/table/table_test_support.h"
 #include "platform/table/workareas.h"
+#include "tests/support/table_test_support.h"
 
 namespace plat {
 namespace {

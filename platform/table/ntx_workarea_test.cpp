@@ -5,8 +5,8 @@
 #include "platform/table/codepage.h"
 #include "platform/table/ntx_walk.h"
 #include "platform/table/settings.h"
-#include "platform/table/table_test_support.h"
 #include "platform/table/workareas.h"
+#include "tests/support/table_test_support.h"
 
 namespace plat {
 namespace {

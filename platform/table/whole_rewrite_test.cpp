@@ -16,8 +16,8 @@
 #include "platform/os/file.h"
 #include "platform/table/ntx_walk.h"
 #include "platform/table/settings.h"
-#include "platform/table/table_test_support.h"
 #include "platform/table/workareas.h"
+#include "tests/support/table_test_support.h"
 
 #ifndef _WIN32
 #include <fcntl.h>

@@ -7,7 +7,7 @@
 #include "platform/os/file.h"
 #include "platform/table/codepage.h"
 #include "platform/table/settings.h"
-#include "platform/table/table_test_support.h"
+#include "tests/support/table_test_support.h"
 
 namespace plat {
 namespace {

@@ -1,7 +1,7 @@
 // The index-file discovery as a table of cases, over an in-memory folder whose
 // listing behaves like the system's file search (attributes filtered as
 // DIRECTORY filters them, and short-name aliases matching too).
-#include "dorvest/index_discovery.h"
+#include "dorvest/run/index_discovery.h"
 
 #include <gtest/gtest.h>
 

@@ -10,7 +10,7 @@
 
 #include "dorvest/core/keyfuncs.h"
 #include "dorvest/core/module_state.h"
-#include "dorvest/reindex.h"
+#include "dorvest/run/reindex.h"
 #include "platform/os/file.h"
 #include "platform/table/codepage.h"
 #include "platform/table/ntx_walk.h"

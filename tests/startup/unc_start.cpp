@@ -12,9 +12,9 @@
 #include <string>
 
 #include "dorvest/core/path_split.h"
-#include "dorvest/search.h"
-#include "dorvest/startup.h"
-#include "dorvest/startup_rules.h"
+#include "dorvest/startup/search.h"
+#include "dorvest/startup/startup.h"
+#include "dorvest/startup/startup_rules.h"
 #include "platform/base/error_handler.h"
 #include "platform/os/program.h"
 #include "platform/runtime/deferror.h"

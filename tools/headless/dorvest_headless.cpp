@@ -9,7 +9,7 @@
 #include <string>
 
 #include "dorvest/core/keyfuncs.h"
-#include "dorvest/startup.h"
+#include "dorvest/startup/startup.h"
 #include "platform/base/error_handler.h"
 #include "platform/os/program.h"
 #include "platform/runtime/deferror.h"

@@ -1,0 +1,37 @@
+#include "dorvest/run/backup.h"
+
+#include "dorvest/common/log.h"
+#include "dorvest/core/cp1250.h"
+#include "dorvest/core/path_split.h"
+#include "platform/os/files.h"
+#include "platform/os/program.h"
+#include "platform/table/workareas.h"
+#include "platform/ui/toolkit.h"
+
+namespace dorvest {
+
+std::string toolFolder() { return toolFolderOf(plat::GETEXEFILENAME()); }
+
+void BACKUP(const std::string& sourcePath) {
+  const std::string target = backupTargetOf(toolFolder(), sourcePath);
+  logLine("Backup " + sourcePath + "->" + target);
+  // Folders that exist already (the tool's own, a tree of an earlier backup)
+  // fail to be made and cost nothing; a folder that truly cannot be made shows
+  // as the failed copy below.
+  for (const std::string& level : folderLevelsOf(target)) plat::MAKEDIR(level);
+  if (plat::FILECOPY(sourcePath, target) != 0) return;
+
+  const std::string text = cp1250("Greška u kopiranju") + "\r\nUlaz:" + sourcePath + "\r\nIzlaz:" + target;
+  plat::ui::MSGBOX(text, std::string());
+  logLine(text);
+  if (plat::ui::MSGYESNO(cp1250("Želiš li nastaviti bez backupa?"), std::string(), {false, true})) {
+    logLine("Nastavak rada bez backupa");
+    return;
+  }
+  // The orderly end: tables closed, exit code 0, nothing more logged and no
+  // completion marker, so a script sees that the run did not finish.
+  plat::DBCLOSEALL();
+  plat::endProcess(0);
+}
+
+}  // namespace dorvest

@@ -1,0 +1,60 @@
+#include "dorvest/run/reindex.h"
+
+#include "dorvest/common/log.h"
+#include "platform/table/codepage.h"
+#include "platform/table/workareas.h"
+#include "platform/ui/toolkit.h"
+
+namespace dorvest {
+
+namespace {
+
+std::string allTrim(const std::string& s) {
+  std::size_t begin = s.find_first_not_of(' ');
+  if (begin == std::string::npos) return "";
+  std::size_t end = s.find_last_not_of(' ');
+  return s.substr(begin, end - begin + 1);
+}
+
+}  // namespace
+
+void reindexWith(const std::string& rawPath, const std::string& choice, const ReindexHooks& hooks) {
+  const std::string path = allTrim(rawPath);
+  hooks.log("Reindeksiram " + path);
+  if (path.size() < 3 || plat::UPPER(path.substr(path.size() - 3)) != "DBF") return;
+
+  const IndexFiles found = hooks.discover(path);
+  for (const std::string& name : found.names) {
+    const std::string indexPath = found.folder + name;
+    hooks.log("Indeks (" + choice + "):" + indexPath);
+    hooks.setStepLabel("Indeks:" + indexPath);
+    plat::DBSELECTAREA("1");
+    hooks.pumpMessages();
+    // The table's code page is the process code page in both branches, so no
+    // text is translated while keys are built.
+    if (choice == "437") {
+      plat::SETCODEPAGE("EN");
+      plat::DBUSEAREA(false, "", path, "", false, false, "");
+    } else {
+      plat::SETCODEPAGE("HR852");
+      plat::DBUSEAREA(false, "", path, "", false, false, "HR852");
+    }
+    plat::DBSETINDEX(indexPath);
+    plat::ORDLISTREBUILD();
+    plat::DBSELECTAREA("1");
+    plat::DBCLOSEAREA();
+  }
+}
+
+void REINDEKSIRAJ(const std::string& path, const std::string& choice) {
+  ReindexHooks hooks;
+  hooks.log = [](const std::string& text) { logLine(text); };
+  hooks.setStepLabel = [](const std::string& text) {
+    plat::ui::SETPROPERTY("Form", "LABEL2", "value", plat::Value::chr(text));
+  };
+  hooks.pumpMessages = [] { plat::ui::PROCESSMESSAGES(); };
+  hooks.discover = [](const std::string& p) { return discoverIndexFiles(p); };
+  reindexWith(path, choice, hooks);
+}
+
+}  // namespace dorvest
