@@ -18,6 +18,7 @@
 #include <windows.h>
 
 #include "dorvest/clock_text.h"
+#include "dorvest/phase_times.h"
 
 namespace dorvest {
 namespace {
@@ -64,6 +65,9 @@ void LOGFILE(const std::string& fileName, const std::vector<std::string>& texts)
   CloseHandle(file);
 }
 
-void logLine(const std::string& text) { LOGFILE("Izlaz.log", {text}); }
+void logLine(const std::string& text) {
+  phaseMark(text);
+  LOGFILE("Izlaz.log", {text});
+}
 
 }  // namespace dorvest

@@ -5,6 +5,7 @@
 #include "dorvest/clock_text.h"
 #include "dorvest/core/cp1250.h"
 #include "dorvest/msgt.h"
+#include "dorvest/phase_times.h"
 #include "platform/os/curdir.h"
 #include "platform/os/directory.h"
 #include "platform/os/file.h"
@@ -130,6 +131,7 @@ void PUNI() {
   MSGT(plat::Value::num(5), plat::Value::chr(cp1250("Program će sada tražiti datoteke što može potrajati...") + "\r\n"),
        plat::Value::chr("Info"));
 
+  phaseMark("search start");
   plat::FERASE(marker);
   int count = 0;
   for (int pass = 1; pass <= static_cast<int>(std::size(kPasses)); ++pass) {
@@ -140,6 +142,7 @@ void PUNI() {
     }
   }
   plat::FERASE(marker);
+  phaseMark("search end");
 
   if (count == 0) {
     AROWS().push_back({"", kNothingFoundText, ""});
