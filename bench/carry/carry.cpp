@@ -10,8 +10,10 @@
 // before, one between and one after the carries: the median; the ratio to the
 // fastest of the three is printed too, as copies through the page cache vary
 // with the system's write-back). Target: each carry within 3 times the copy.
-// Build without sanitizers (Release) for meaningful figures. "keep" leaves the
-// tables in the folder (to look at them with dbfdump).
+// Build without sanitizers (Release) for meaningful figures. It works in a
+// folder of its own made below `folder` (default: the temporary folder) and
+// removes only the files it made there (bench/common/scratch_folder.h); "keep"
+// leaves them (to look at the tables with dbfdump).
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -20,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/common/scratch_folder.h"
 #include "dorvest/core/layouts.h"
 #include "platform/base/bytes.h"
 #include "platform/base/error.h"
@@ -154,11 +157,10 @@ struct Figure {
 
 int main(int argc, char** argv) {
   std::uint32_t records = argc > 1 ? static_cast<std::uint32_t>(std::stoul(argv[1])) : 200000;
-  std::filesystem::path dir =
-      argc > 2 ? std::filesystem::path(argv[2]) : std::filesystem::temp_directory_path() / "carry-bench";
-  std::filesystem::create_directories(dir);
-  auto file = [&](const char* name) { return (dir / name).string(); };
   try {
+    bench::ScratchFolder dir(argc > 2 ? argv[2] : "", "carry-bench");
+    if (argc > 3 && std::string(argv[3]) == "keep") dir.keep();
+    auto file = [&](const char* name) { return dir.file(name); };
     SET_DELETED(true);
     std::printf("carry: %u records of the 52-field old partner layout into the 68-field layout\n", records);
     auto t0 = Clock::now();
@@ -179,6 +181,7 @@ int main(int argc, char** argv) {
 
     // By position: the record image of area "1" written into a new record of area "2".
     DBCREATE(file("POS.DBF"), kNewLayout);
+    file("POS.FPT");  // made beside it: the layout has a memo field
     auto a = Clock::now();
     DBSELECTAREA("1");
     DBUSEAREA(false, "", file("OLD.DBF"), "", false, false, "");
@@ -208,6 +211,7 @@ int main(int argc, char** argv) {
 
     // By name: the engine's append-from.
     DBCREATE(file("NAME.DBF"), kNewLayout);
+    file("NAME.FPT");
     a = Clock::now();
     DBSELECTAREA("2");
     DBUSEAREA(false, "", file("NAME.DBF"), "", false, false, "");
@@ -247,9 +251,7 @@ int main(int argc, char** argv) {
     std::printf("  records carried %u by position, %u by name, %u after pack\n", carried, appended, packed);
     bool ok = byPosition <= 3 * copy && byName <= 3 * copy;
     std::printf("  target (each carry within 3 x copy): %s\n", ok ? "met" : "NOT met");
-    if (argc <= 3 || std::string(argv[3]) != "keep")
-      for (const char* n : {"OLD.DBF", "OLD.DBT", "POS.DBF", "POS.FPT", "NAME.DBF", "NAME.FPT"})
-        std::filesystem::remove(file(n));
+    DBCLOSEALL();
     return 0;
   } catch (const RuntimeError& e) {
     std::fprintf(stderr, "carry: %s\n", e.what());

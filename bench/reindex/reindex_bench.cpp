@@ -1,5 +1,7 @@
 // reindex_bench [records] [folder]
 //
+// Works in a folder of its own made below `folder` (default: the temporary
+// folder) and removes only the files it made there (bench/common/scratch_folder.h).
 // Rebuilds NTX indexes over a table of `records` records (default 1,000,000;
 // one in 50 marked deleted, which keeps its key) through the work-area API, as
 // the index rebuild does: DBSETINDEX, then ORDLISTREBUILD, timed. Three cases:
@@ -21,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/common/scratch_folder.h"
 #include "dorvest/core/keyfuncs.h"
 #include "dorvest/core/module_state.h"
 #include "platform/base/bytes.h"
@@ -134,10 +137,8 @@ double memorySort(const std::string& key, plat::CodePage page) {
 
 int main(int argc, char** argv) {
   std::uint32_t records = argc > 1 ? static_cast<std::uint32_t>(std::strtoul(argv[1], nullptr, 10)) : 1000000;
-  std::filesystem::path dir =
-      argc > 2 ? std::filesystem::path(argv[2]) : std::filesystem::temp_directory_path() / "reindex_bench";
   try {
-    std::filesystem::create_directories(dir);
+    bench::ScratchFolder dir(argc > 2 ? argv[2] : "", "reindex-bench");
     dorvest::registerKeyFunctions();
     plat::setDeletedHidden(true);
     const Case cases[] = {
@@ -149,8 +150,8 @@ int main(int argc, char** argv) {
     bool allWithin = true;
     for (const Case& c : cases) {
       bool sevenBit = std::string(c.choice) == "437";
-      std::string table = (dir / (sevenBit ? "T437.DBF" : "T852.DBF")).string();
-      std::string index = (dir / "BENCH.NTX").string();
+      std::string table = dir.file(sevenBit ? "T437.DBF" : "T852.DBF");
+      std::string index = dir.file("BENCH.NTX");
       if (!std::filesystem::exists(table)) writeTable(table, records, sevenBit);
       dorvest::moduleState().codePageChoice = c.choice;
       plat::SETCODEPAGE(c.processPage);
@@ -193,7 +194,6 @@ int main(int argc, char** argv) {
           ratio);
     }
     std::printf("target (rebuild within 2x the sort): %s\n", allWithin ? "met" : "NOT met");
-    std::filesystem::remove_all(dir);
     return 0;
   } catch (const plat::RuntimeError& e) {
     std::fprintf(stderr, "reindex_bench: %s\n", e.what());
