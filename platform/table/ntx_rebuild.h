@@ -41,7 +41,7 @@ class NtxBuild {
  private:
   NtxKeyFormat format_;
   NtxKeyTable keys_;
-  std::vector<std::uint32_t> order_;
+  NtxOrder order_;
 };
 
 }  // namespace plat
