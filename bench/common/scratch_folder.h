@@ -32,7 +32,13 @@ class ScratchFolder {
     std::filesystem::path base = parent.empty() ? std::filesystem::temp_directory_path() : std::filesystem::path(parent);
     std::filesystem::create_directories(base);
     for (int n = 0;; ++n) {
-      std::string name = prefix + "-" + std::to_string(VENKOR_BENCH_PID) + (n ? "-" + std::to_string(n) : "");
+      std::string name = prefix;
+      name += '-';
+      name += std::to_string(VENKOR_BENCH_PID);
+      if (n) {
+        name += '-';
+        name += std::to_string(n);
+      }
       if (std::filesystem::create_directory(base / name)) {
         dir_ = base / name;
         return;
