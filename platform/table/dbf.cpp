@@ -15,7 +15,7 @@ namespace plat {
 
 namespace {
 
-constexpr std::size_t kWindowBytes = 256 * 1024;
+constexpr std::size_t kWindowBytes = 1024 * 1024;
 constexpr std::size_t kPackChunkBytes = 1024 * 1024;
 
 std::string upperAscii(std::string_view s) {
@@ -173,7 +173,7 @@ std::unique_ptr<DbfTable> DbfTable::open(const std::string& path, const DbfOpenO
   for (const DbfField& f : l.fields) t->upperNames_.push_back(upperAscii(f.desc.name));
   t->recCount_ = t->diskCount_ = l.recordCount;
   t->windowCapacity_ = static_cast<std::uint32_t>(std::max<std::size_t>(1, kWindowBytes / l.recordLength));
-  t->window_.assign(static_cast<std::size_t>(t->windowCapacity_) * l.recordLength + 1, 0);
+  t->window_ = ScratchBuffer(static_cast<std::size_t>(t->windowCapacity_) * l.recordLength + 1);
   t->blank_.assign(l.recordLength, ' ');
   t->goTo(1);
   return t;

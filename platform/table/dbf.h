@@ -28,6 +28,7 @@
 #include "platform/table/dbf_header.h"
 #include "platform/table/memo_file.h"
 #include "platform/table/record_source.h"
+#include "platform/table/scratch_memory.h"
 
 namespace plat {
 
@@ -142,7 +143,7 @@ class DbfTable final : public RecordSource {
   bool changed_ = false;          // any write since open: the header date is renewed
 
   // Record window: records [windowFirst_, windowFirst_ + windowCount_).
-  std::vector<std::uint8_t> window_;
+  ScratchBuffer window_;  // kept across tables (scratch_memory.h); one byte more than the records
   std::uint32_t windowCapacity_ = 1;
   std::uint32_t windowFirst_ = 0;  // 0: empty
   std::uint32_t windowCount_ = 0;

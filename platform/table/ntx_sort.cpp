@@ -19,12 +19,12 @@ std::uint8_t* NtxKeyTable::append(std::uint32_t recNo) {
     for (std::size_t i = 0; i < count_; ++i) recNos_.push_back(static_cast<std::uint32_t>(i + 1));
   }
   if (!recNos_.empty()) recNos_.push_back(recNo);
-  return keys_.get() + count_++ * keySize_;
+  return keys_.data() + count_++ * keySize_;
 }
 
 void NtxKeyTable::grow(std::size_t count) {
-  std::unique_ptr<std::uint8_t[]> more(new std::uint8_t[count * keySize_]);
-  if (count_) std::memcpy(more.get(), keys_.get(), count_ * keySize_);
+  ScratchBuffer more(count * keySize_);
+  if (count_) std::memcpy(more.data(), keys_.data(), count_ * keySize_);
   keys_ = std::move(more);
   capacity_ = count;
   if (!recNos_.empty()) recNos_.reserve(count);
@@ -121,7 +121,8 @@ NtxOrder ntxSortKeys(NtxKeyTable& keys, bool collate, CodePage page, bool unique
     }
   }
 
-  std::unique_ptr<NtxSortItem[]> items(new NtxSortItem[n]);
+  ScratchBuffer storage(n * sizeof(NtxSortItem));
+  NtxSortItem* items = reinterpret_cast<NtxSortItem*>(storage.data());
   const std::size_t head = std::min<std::size_t>(8, ks);
   for (std::size_t i = 0; i < n; ++i) {
     const std::uint8_t* k = base + i * ks;
@@ -136,7 +137,7 @@ NtxOrder ntxSortKeys(NtxKeyTable& keys, bool collate, CodePage page, bool unique
   auto sameKey = [&](const NtxSortItem& a, const NtxSortItem& b) {
     return a.high == b.high && a.low == b.low && (tail == 0 || compareBytes(tailOf(a), tailOf(b), tail) == 0);
   };
-  std::sort(items.get(), items.get() + n, [&](const NtxSortItem& a, const NtxSortItem& b) {
+  std::sort(items, items + n, [&](const NtxSortItem& a, const NtxSortItem& b) {
     if (a.high != b.high) return a.high < b.high;
     if (a.low != b.low) return a.low < b.low;
     if (tail) {
@@ -152,7 +153,7 @@ NtxOrder ntxSortKeys(NtxKeyTable& keys, bool collate, CodePage page, bool unique
     for (std::size_t i = 1; i < n; ++i)
       if (!sameKey(items[kept - 1], items[i])) items[kept++] = items[i];
   }
-  return NtxOrder(std::move(items), kept);
+  return NtxOrder(std::move(storage), kept);
 }
 
 }  // namespace plat

@@ -13,6 +13,7 @@
 // Memory of a sort of n keys of k bytes: the keys (n * k), 12 bytes per entry
 // for the sorted order, nothing else that grows with n. A table whose entries
 // come in record order 1, 2, 3, ... (every rebuild) stores no record numbers.
+// Both buffers come from the engine's kept work buffers (scratch_memory.h).
 #pragma once
 
 #include <cstdint>
@@ -21,6 +22,7 @@
 
 #include "platform/table/codepage.h"
 #include "platform/table/ntx_build.h"
+#include "platform/table/scratch_memory.h"
 
 namespace plat {
 
@@ -34,8 +36,8 @@ class NtxKeyTable {
 
   std::size_t count() const { return count_; }
   std::size_t keySize() const { return keySize_; }
-  std::uint8_t* key(std::size_t i) { return keys_.get() + i * keySize_; }
-  const std::uint8_t* key(std::size_t i) const { return keys_.get() + i * keySize_; }
+  std::uint8_t* key(std::size_t i) { return keys_.data() + i * keySize_; }
+  const std::uint8_t* key(std::size_t i) const { return keys_.data() + i * keySize_; }
   std::uint32_t recNo(std::size_t i) const {
     return recNos_.empty() ? static_cast<std::uint32_t>(i + 1) : recNos_[i];
   }
@@ -44,7 +46,7 @@ class NtxKeyTable {
   void grow(std::size_t count);
 
   std::size_t keySize_;
-  std::unique_ptr<std::uint8_t[]> keys_;  // not zeroed: every key is written before it is read
+  ScratchBuffer keys_;  // not cleared: every key is written before it is read
   std::size_t count_ = 0;
   std::size_t capacity_ = 0;
   std::vector<std::uint32_t> recNos_;  // empty while entry i is record i + 1
@@ -62,12 +64,14 @@ struct NtxSortItem {
 class NtxOrder {
  public:
   NtxOrder() = default;
-  NtxOrder(std::unique_ptr<NtxSortItem[]> items, std::size_t count) : items_(std::move(items)), count_(count) {}
+  NtxOrder(ScratchBuffer items, std::size_t count) : items_(std::move(items)), count_(count) {}
   std::size_t size() const { return count_; }
-  std::uint32_t operator[](std::size_t i) const { return items_[i].index; }
+  std::uint32_t operator[](std::size_t i) const { return item(i).index; }
 
  private:
-  std::unique_ptr<NtxSortItem[]> items_;
+  const NtxSortItem& item(std::size_t i) const { return reinterpret_cast<const NtxSortItem*>(items_.data())[i]; }
+
+  ScratchBuffer items_;  // count_ NtxSortItems
   std::size_t count_ = 0;
 };
 

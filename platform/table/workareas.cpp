@@ -41,9 +41,20 @@ struct Engine {
   bool netErr = false;
 };
 
-Engine& engine() {
+// The engine is made on first use. Every field read and write goes through
+// engine(), so its fast path is kept to one load and test: the making, with
+// its guard, lies in a function of its own.
+[[gnu::noinline]] Engine& makeEngine() {
   static Engine e;
   return e;
+}
+
+Engine* theEngine = nullptr;
+
+inline Engine& engine() {
+  if (theEngine == nullptr) [[unlikely]]
+    theEngine = &makeEngine();
+  return *theEngine;
 }
 
 inline Area& area() { return *engine().current; }
