@@ -36,7 +36,9 @@ int MAKEDIR(const std::string& path);
 //   1. opens the source for reading (others may read it meanwhile, nobody may
 //      write it, so the copy is never a mix of two versions);
 //   2. creates the target, emptying a file of that name;
-//   3. copies in blocks of 512 bytes; a block written short stops the copy;
+//   3. copies in blocks of 1 MiB (a block per read and write call: smaller
+//      blocks cost a system call per few hundred bytes of a table that may
+//      hold gigabytes); a block written short stops the copy;
 //   4. gives the target the source's last-write date and time, closes both.
 // Returns the bytes written: 0 when the source cannot be opened (no target is
 // made then), when the target cannot be created, and when the source is

@@ -1,5 +1,7 @@
 #include <windows.h>
 
+#include <memory>
+
 #include "platform/os/files.h"
 
 namespace plat {
@@ -14,7 +16,7 @@ T note(bool ok, T good, T bad) {
   return ok ? good : bad;
 }
 
-constexpr DWORD kBlock = 512;
+constexpr DWORD kBlock = 1024 * 1024;
 
 // Closes a handle when the scope ends, whatever path the copy takes.
 struct HandleOwner {
@@ -68,7 +70,8 @@ std::uint64_t FILECOPY(const std::string& source, const std::string& target) {
 
   std::uint64_t total = 0;
   DWORD failure = 0;
-  char block[kBlock];
+  std::unique_ptr<char[]> buffer(new char[kBlock]);
+  char* block = buffer.get();
   for (;;) {
     DWORD got = 0;
     if (!ReadFile(in.h, block, kBlock, &got, nullptr)) {
