@@ -5,6 +5,7 @@
 
 #include "platform/base/error.h"
 #include "platform/table/numfmt.h"
+#include "platform/table/short_bytes.h"
 
 namespace plat {
 
@@ -49,13 +50,13 @@ bool putStored(DbfTable& target, std::size_t t, const DbfField& sf, const std::u
   switch (carry) {
     case Carry::Text: {
       std::size_t n = static_cast<std::size_t>(std::min(sf.desc.len, to.len));
-      std::memcpy(out, rec + sf.offset, n);
-      std::memset(out + n, ' ', static_cast<std::size_t>(to.len) - n);
+      copyShort(out, rec + sf.offset, n);
+      fillShort(out + n, ' ', static_cast<std::size_t>(to.len) - n);
       return true;
     }
     case Carry::Number:
       if (!canonicalFieldNumber(rec + sf.offset, sf.desc.len, sf.desc.dec)) return false;
-      std::memcpy(out, rec + sf.offset, static_cast<std::size_t>(to.len));
+      copyShort(out, rec + sf.offset, static_cast<std::size_t>(to.len));
       return true;
     case Carry::Memo:
     case Carry::Value:
@@ -126,12 +127,8 @@ void appendFrom(DbfTable& target, DbfTable& source) {
 void readMemoTexts(DbfTable& source, std::vector<std::string>& texts) {
   const DbfLayout& from = source.layout();
   if (texts.size() < from.fields.size()) texts.resize(from.fields.size());
-  for (std::size_t i = 0; i < from.fields.size(); ++i) {
-    if (from.fields[i].desc.type == 'M')
-      source.memoTextInto(i, texts[i]);
-    else
-      texts[i].clear();
-  }
+  for (std::size_t i = 0; i < from.fields.size(); ++i)
+    if (from.fields[i].desc.type == 'M') source.memoTextInto(i, texts[i]);
 }
 
 void putFieldsByPosition(DbfTable& target, DbfTable& source, const std::vector<std::string>& texts,

@@ -28,9 +28,10 @@ namespace plat {
 // leaves no partly written record behind; the records before it stay appended.
 void appendFrom(DbfTable& target, DbfTable& source);
 
-// The memo texts of the source's current record, each into texts[field]
-// (the other entries cleared): what a record image read takes from the memo
-// file, before anything is written. A damaged memo reference raises here.
+// The memo texts of the source's current record, each into texts[field] (the
+// entries of other fields are left as they are, and never read): what a record
+// image read takes from the memo file, before anything is written. A damaged
+// memo reference raises here.
 void readMemoTexts(DbfTable& source, std::vector<std::string>& texts);
 
 // Source fields 1..count of the source's current record stored into target

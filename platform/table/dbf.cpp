@@ -10,6 +10,7 @@
 #include "platform/table/fpt.h"
 #include "platform/table/numfmt.h"
 #include "platform/table/settings.h"
+#include "platform/table/short_bytes.h"
 
 namespace plat {
 
@@ -381,8 +382,8 @@ void DbfTable::encodeField(std::size_t index, const Value& value, std::uint8_t* 
       if (!value.isChr()) mismatch();
       const std::string& s = value.chr();
       std::size_t n = std::min(len, s.size());
-      std::memcpy(out, s.data(), n);
-      std::memset(out + n, ' ', len - n);
+      copyShort(out, reinterpret_cast<const std::uint8_t*>(s.data()), n);
+      fillShort(out + n, ' ', len - n);
       return;
     }
     case 'N':

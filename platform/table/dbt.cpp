@@ -4,6 +4,7 @@
 
 #include "platform/base/error.h"
 #include "platform/table/append_only_memo.h"
+#include "platform/table/short_bytes.h"
 
 namespace plat {
 
@@ -33,8 +34,8 @@ class DbtMemo final : public AppendOnlyMemo {
       std::size_t n = 0;
       const std::uint8_t* p = file_.view(at, static_cast<std::size_t>(size - at), n);
       const char* chunk = reinterpret_cast<const char*>(p);
-      if (const void* end = std::memchr(chunk, kEndOfText, n)) {
-        text.append(chunk, static_cast<std::size_t>(static_cast<const char*>(end) - chunk));
+      if (const std::uint8_t* end = findByte(p, n, kEndOfText)) {
+        text.append(chunk, static_cast<std::size_t>(end - p));
         return;
       }
       text.append(chunk, n);
