@@ -12,7 +12,8 @@
 // ordered by compareUnder under the same code page, with std::sort, measured in
 // the same run (the keys are made before that clock starts). The breakdown of
 // the build (keys evaluated, sorted, file written) is printed too.
-// Target: rebuild within 2 times the sort. Build without sanitizers.
+// Targets: rebuild within 2 times the sort; the build's memory (keys and sorted
+// order) within twice the keys' bytes plus a constant. Build without sanitizers.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -147,7 +148,7 @@ int main(int argc, char** argv) {
         {"YU_INDEX of C 40, choice 437", "YU_INDEX(OPIS)", "437", "EN", ""},
     };
     std::printf("records: %u\n", records);
-    bool allWithin = true;
+    bool allWithin = true, memoryWithin = true;
     for (const Case& c : cases) {
       bool sevenBit = std::string(c.choice) == "437";
       std::string table = dir.file(sevenBit ? "T437.DBF" : "T852.DBF");
@@ -192,8 +193,13 @@ int main(int argc, char** argv) {
           "%.2f\n",
           c.name, rebuild, seconds(b0, b1), seconds(b1, b2), static_cast<unsigned long long>(sink.n), sort,
           ratio);
+      double memory = static_cast<double>(build.memoryBytes()), keyBytes = static_cast<double>(build.keyBytes());
+      memoryWithin = memoryWithin && memory <= 2 * keyBytes + 16 * 1024 * 1024;
+      std::printf("%-30s memory of the build %.1f MB for %.1f MB of keys (%.2f times)\n", "", memory / 1e6,
+                  keyBytes / 1e6, memory / keyBytes);
     }
     std::printf("target (rebuild within 2x the sort): %s\n", allWithin ? "met" : "NOT met");
+    std::printf("target (build memory within 2x the keys' bytes + 16 MB): %s\n", memoryWithin ? "met" : "NOT met");
     return 0;
   } catch (const plat::RuntimeError& e) {
     std::fprintf(stderr, "reindex_bench: %s\n", e.what());

@@ -37,6 +37,9 @@ class NtxBuild {
   NtxHeader write(ByteSink& out, NtxHeader header) const;
 
   std::size_t keyCount() const { return order_.size(); }
+  // What the build holds while it sorts and writes: the keys and the order.
+  std::size_t memoryBytes() const { return keys_.memoryBytes() + order_.memoryBytes(); }
+  std::size_t keyBytes() const { return keys_.count() * keys_.keySize(); }
 
  private:
   NtxKeyFormat format_;

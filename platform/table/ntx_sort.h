@@ -41,6 +41,8 @@ class NtxKeyTable {
   std::uint32_t recNo(std::size_t i) const {
     return recNos_.empty() ? static_cast<std::uint32_t>(i + 1) : recNos_[i];
   }
+  // The bytes held for the keys and record numbers.
+  std::size_t memoryBytes() const { return keys_.size() + recNos_.capacity() * sizeof(std::uint32_t); }
 
  private:
   void grow(std::size_t count);
@@ -67,6 +69,7 @@ class NtxOrder {
   NtxOrder(ScratchBuffer items, std::size_t count) : items_(std::move(items)), count_(count) {}
   std::size_t size() const { return count_; }
   std::uint32_t operator[](std::size_t i) const { return item(i).index; }
+  std::size_t memoryBytes() const { return items_.size(); }
 
  private:
   const NtxSortItem& item(std::size_t i) const { return reinterpret_cast<const NtxSortItem*>(items_.data())[i]; }
