@@ -2,16 +2,20 @@
 //
 // Carries an old partner table (52 fields, version 0x83 with a DBT memo text
 // per record; 1 record in 100 marked deleted) into the 68-field partner layout
-// twice, through the work-area API as the migrations do it: by position
-// (RECREAD/RECWRITE: FIELDGET and FIELDPUT of every field) and by name
-// (__DBAPP). Then it marks every tenth record of the new table deleted and
+// three times, through the work-area API as the migrations do it: by position
+// as a record image (a new array of FIELDGET values per record, then FIELDPUT
+// of each, as RECREAD/RECWRITE do), by position through the engine's record
+// carry (appendRecordByPosition, which must leave the same bytes: checked), and
+// by name (__DBAPP). Then it marks every tenth record of the new table deleted and
 // packs it. Each step is timed and set against a plain sequential copy of the
 // old table's and memo file's bytes made in the same run (the faster of a copy
 // before, one between and one after the carries: the median; the ratio to the
 // fastest of the three is printed too, as copies through the page cache vary
 // with the system's write-back). Target: each carry within 3 times the copy.
-// Build without sanitizers (Release) for meaningful figures. "keep" leaves the
-// tables in the folder (to look at them with dbfdump).
+// Build without sanitizers (Release) for meaningful figures. It works in a
+// folder of its own made below `folder` (default: the temporary folder) and
+// removes only the files it made there (bench/common/scratch_folder.h); "keep"
+// leaves them (to look at the tables with dbfdump).
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -20,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/common/scratch_folder.h"
 #include "dorvest/core/layouts.h"
 #include "platform/base/bytes.h"
 #include "platform/base/error.h"
@@ -144,6 +149,13 @@ std::uint64_t copyFile(const std::string& from, const std::string& to) {
   return at;
 }
 
+std::string readAll(const std::string& path) {
+  File f = File::open(path, FileAccess::Read, FileShare::DenyWrite);
+  std::string bytes(static_cast<std::size_t>(f.size()), '\0');
+  f.readAt(0, bytes.data(), bytes.size());
+  return bytes;
+}
+
 struct Figure {
   const char* what;
   double secs;
@@ -154,11 +166,10 @@ struct Figure {
 
 int main(int argc, char** argv) {
   std::uint32_t records = argc > 1 ? static_cast<std::uint32_t>(std::stoul(argv[1])) : 200000;
-  std::filesystem::path dir =
-      argc > 2 ? std::filesystem::path(argv[2]) : std::filesystem::temp_directory_path() / "carry-bench";
-  std::filesystem::create_directories(dir);
-  auto file = [&](const char* name) { return (dir / name).string(); };
   try {
+    bench::ScratchFolder dir(argc > 2 ? argv[2] : "", "carry-bench");
+    if (argc > 3 && std::string(argv[3]) == "keep") dir.keep();
+    auto file = [&](const char* name) { return dir.file(name); };
     SET_DELETED(true);
     std::printf("carry: %u records of the 52-field old partner layout into the 68-field layout\n", records);
     auto t0 = Clock::now();
@@ -179,6 +190,7 @@ int main(int argc, char** argv) {
 
     // By position: the record image of area "1" written into a new record of area "2".
     DBCREATE(file("POS.DBF"), kNewLayout);
+    file("POS.FPT");  // made beside it: the layout has a memo field
     auto a = Clock::now();
     DBSELECTAREA("1");
     DBUSEAREA(false, "", file("OLD.DBF"), "", false, false, "");
@@ -186,12 +198,12 @@ int main(int argc, char** argv) {
     DBUSEAREA(false, "", file("POS.DBF"), "", false, false, "");
     DBSELECTAREA("1");
     DBGOTOP();
-    std::vector<Value> image;
     std::uint32_t carried = 0;
     while (!DBEOF()) {
       DBSELECTAREA("1");
       int n = FCOUNT();
-      image.clear();
+      std::vector<Value> image;
+      image.reserve(static_cast<std::size_t>(n));
       for (int i = 1; i <= n; ++i) image.push_back(FIELDGET(i));
       DBSELECTAREA("2");
       DBAPPEND();
@@ -203,11 +215,35 @@ int main(int argc, char** argv) {
     DBCLOSEALL();
     double byPosition = seconds(a, Clock::now());
 
+    // By position through the engine's record carry.
+    DBCREATE(file("REC.DBF"), kNewLayout);
+    file("REC.FPT");
+    a = Clock::now();
+    DBSELECTAREA("1");
+    DBUSEAREA(false, "", file("OLD.DBF"), "", false, false, "");
+    DBSELECTAREA("2");
+    DBUSEAREA(false, "", file("REC.DBF"), "", false, false, "");
+    DBSELECTAREA("1");
+    DBGOTOP();
+    std::uint32_t carriedRec = 0;
+    while (!DBEOF()) {
+      DBSELECTAREA("2");
+      appendRecordByPosition("1");
+      ++carriedRec;
+      DBSELECTAREA("1");
+      DBSKIP();
+    }
+    DBCLOSEALL();
+    double byRecord = seconds(a, Clock::now());
+    bool sameBytes = readAll(file("POS.DBF")) == readAll(file("REC.DBF")) &&
+                     readAll(file("POS.FPT")) == readAll(file("REC.FPT"));
+
     auto [copy2, copied2] = plainCopy();
     (void)copied2;
 
     // By name: the engine's append-from.
     DBCREATE(file("NAME.DBF"), kNewLayout);
+    file("NAME.FPT");
     a = Clock::now();
     DBSELECTAREA("2");
     DBUSEAREA(false, "", file("NAME.DBF"), "", false, false, "");
@@ -240,16 +276,16 @@ int main(int argc, char** argv) {
     std::printf("  plain copy of the same bytes: %.3f s (%llu bytes; median of %.3f, %.3f, %.3f s)\n", copy,
                 static_cast<unsigned long long>(copied), copy1, copy2, copy3);
     for (Figure f : {Figure{"by position (FIELDGET/FIELDPUT)", byPosition, carried},
+                     Figure{"by position (record carry)", byRecord, carriedRec},
                      Figure{"by name (__DBAPP)", byName, appended}, Figure{"pack", pack, appended}}) {
       std::printf("  %-32s %8.3f s  %10.0f records/s  ratio to copy %5.2f (to the fastest copy %5.2f)\n", f.what,
                   f.secs, f.records / f.secs, f.secs / copy, f.secs / runs[0]);
     }
-    std::printf("  records carried %u by position, %u by name, %u after pack\n", carried, appended, packed);
-    bool ok = byPosition <= 3 * copy && byName <= 3 * copy;
+    std::printf("  records carried %u by position, %u by the record carry (%s bytes), %u by name, %u after pack\n",
+                carried, carriedRec, sameBytes ? "the same" : "OTHER", appended, packed);
+    bool ok = byPosition <= 3 * copy && byRecord <= 3 * copy && byName <= 3 * copy && sameBytes;
     std::printf("  target (each carry within 3 x copy): %s\n", ok ? "met" : "NOT met");
-    if (argc <= 3 || std::string(argv[3]) != "keep")
-      for (const char* n : {"OLD.DBF", "OLD.DBT", "POS.DBF", "POS.FPT", "NAME.DBF", "NAME.FPT"})
-        std::filesystem::remove(file(n));
+    DBCLOSEALL();
     return 0;
   } catch (const RuntimeError& e) {
     std::fprintf(stderr, "carry: %s\n", e.what());

@@ -1,27 +1,58 @@
 #!/usr/bin/env python3
-"""Benchmark of the migration run: one unattended run of dorvest.exe under
-Wine over a data folder whose KD.DBF holds 200,000 partners with memo texts
-and three NTX indexes, pack and reindex on (the defaults).
+"""Benchmark of the migration run: unattended runs of dorvest.exe under Wine
+over a data folder whose KD.DBF holds N partners (1 in 97 marked deleted) with
+a memo text each and three NTX indexes, pack and reindex on (the defaults),
+set against copying the same files.
 
-Figures printed:
-  copy    the time to copy the same files (KD.DBF, KD.DBT, the three NTX
-          files), measured in the same run just before the tool runs (the
-          middle of three copies);
-  run     the run's own time, without its fixed message-box waits (the 5 s
-          search notice lies before it, the 5 s end box after it): from the
-          moment Izlaz.log appears (its first line, "Pocetak rada.") to the
-          moment GOTOV.TXT appears (written after "Kraj rada"), polled every
-          5 ms; also the same span by the log's own stamps (one-second
-          steps), and the wall time of the whole process;
-  ratio   run / copy, against the target of 5.
+For each case (records x start choice: /START437 over the 7-bit letter form,
+/START852 over code page 852) the bench makes the data once, then runs
+alternating rounds:
 
-  bench_migrate.py --exe PATH [--records N] [--keep] [--no-check]
+  copy    the data files copied from the pristine set into the run's folder
+          with cp, then, when the exe flushes its files (it imports
+          FlushFileBuffers; --sync overrides), each copied file synced: the
+          baseline, and the run's fresh input at the same time;
+  run     the tool over that folder, with VENKOR_PHASE_TIMES set: the tool
+          then keeps a time stamp of every log line, of the search's start and
+          end and of each backup copy's end, and writes them when it ends
+          (dorvest/phase_times.h). The fixed message-box waits (the 5 s search
+          notice before the search, the 5 s end box after the last log line)
+          lie outside every phase.
+
+Figures, each the minimum over the rounds (every round is printed too):
+
+  phases  the time between marks, summed by the step they belong to: the
+          search with the first row's field-count probe; the backup copy; the
+          carry (working copy, new layout, every record with its memo text,
+          up to the count line); KD_PB/KD_VB (with the close of the new table
+          and the erase of the working copies, which come before the next log
+          line); the partner-group table; the pack; each index rebuild; and
+          what lies between (window set-up, the log lines themselves).
+  ratio   each phase against copying the bytes it reads and writes: the copy
+          of one byte reads it once and writes it once, so a phase that reads
+          R and writes W bytes is set against the copy rate of the round's
+          baseline times (R + W) / 2. R and W count each file the step must
+          pass over once per pass it needs (an index build reads the table,
+          a rebuild writes its index), from the sizes before and after.
+  total   the run's work (search, window set-up and first to last log line)
+          against the copy of the same files; target 3.
+  memory  the process's peak working set, as the tool reads it at each mark
+          (under Wine the kernel's high-water mark of the process's resident
+          memory), overall and at the end of each phase.
+
+  bench_migrate.py --exe PATH [--records 200000,1000000] [--choice 437,852]
+                   [--rounds 3] [--sync auto|yes|no] [--cache DIR] [--dir DIR]
+                   [--keep] [--no-check] [--timeout S]
+
+--cache DIR keeps the generated pristine data in DIR/<form>-<records> (made
+by this bench) for later runs; without it the data is made in the bench's
+own temporary folder. The bench removes only what it made: its temporary
+folder below --dir (default: the system's temporary folder), never --dir or
+--cache themselves.
 """
 
 import argparse
-import datetime
 import os
-import re
 import shutil
 import subprocess
 import sys
@@ -36,142 +67,292 @@ sys.path.insert(0, os.path.join(E2E, "..", "lib"))
 import gen_sample  # noqa: E402
 import harness  # noqa: E402
 import windriver  # noqa: E402
-from xbase import read_header, read_table, check_ntx, HR852  # noqa: E402
+from xbase import read_header, read_table, check_ntx, HR852, EN  # noqa: E402
 from xbase.ntx import table_keys  # noqa: E402
 
-TARGET = 5.0
+TARGET = 3.0
+FORM = {"437": "7bit", "852": "852"}
+CACHE_STAMP = "generated.ok"
 
 
-def copy_files(src, dst, names):
-    os.makedirs(dst, exist_ok=True)
+# ---- data
+
+def pristine_data(n, choice, cache, scratch):
+    """The folder of pristine input files for a case: from the cache when it
+    holds a complete set, else generated (into the cache when given)."""
+    form = FORM[choice]
+    folder = os.path.join(cache if cache else scratch, f"{form}-{n}")
+    stamp = os.path.join(folder, CACHE_STAMP)
+    if os.path.exists(stamp):
+        print(f"  data: cached in {folder}")
+        return folder
+    # A folder without the stamp is an interrupted generation: its files are
+    # written anew, nothing is removed.
+    os.makedirs(folder, exist_ok=True)
     t0 = time.perf_counter()
-    for n in names:
-        shutil.copyfile(os.path.join(src, n), os.path.join(dst, n))
+    gen_sample.make_bench(folder, n, form)
+    with open(stamp, "w") as f:
+        f.write(f"{n} records, form {form}\n")
+    print(f"  data: generated in {time.perf_counter() - t0:.0f} s")
+    return folder
+
+
+def data_files(folder):
+    return sorted(n for n in os.listdir(folder) if n != CACHE_STAMP)
+
+
+def copy_in(src, dst, names, sync):
+    """cp of the files (then a sync of each when `sync`); seconds."""
+    t0 = time.perf_counter()
+    subprocess.run(["cp", "--preserve=timestamps", *[os.path.join(src, n) for n in names], dst], check=True)
+    if sync:
+        subprocess.run(["sync", *[os.path.join(dst, n) for n in names]], check=True)
     return time.perf_counter() - t0
 
 
-def watch_run(proc, data, tool, timeout_s):
-    """Seconds from the run's first log line (Izlaz.log appears: the notice
-    and the search are over) to the completion marker's appearance (the end
-    box comes after it); None when either was not seen."""
-    log = os.path.join(data, "Izlaz.log")
-    done = os.path.join(tool, "GOTOV.TXT")
-    deadline = time.perf_counter() + timeout_s
-    start = None
-    while time.perf_counter() < deadline and proc.poll() is None:
-        if start is None and os.path.exists(log):
-            start = time.perf_counter()
-        if start is not None and os.path.exists(done):
-            return time.perf_counter() - start
-        time.sleep(0.005)
-    return None
+def exe_flushes(exe):
+    with open(exe, "rb") as f:
+        return b"FlushFileBuffers" in f.read()
 
 
-def log_seconds(log_path):
-    """Seconds from "Pocetak rada." to "Kraj rada" by the log's stamps."""
-    with open(log_path, "rb") as f:
-        entries = harness.parse_log(f.read())
-    start = next(t for t, text in entries if text == "Pocetak rada.")
-    end = next(t for t, text in entries if text == "Kraj rada")
-    span = (end - start).total_seconds()
-    return span + 86400 if span < 0 else span, entries
+# ---- one run
+
+def run_tool(exe, data, choice, env, phases_file, timeout):
+    """Runs the tool unattended in `data`; its exit code."""
+    env = dict(env, VENKOR_PHASE_TIMES=windows_path(phases_file))
+    proc = subprocess.Popen([windriver.WINE, exe, f"/START{choice}"], cwd=data, env=env,
+                            stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    try:
+        return proc.wait(timeout)
+    except subprocess.TimeoutExpired:
+        proc.kill()
+        proc.wait()
+        return "timeout"
+
+
+def windows_path(path):
+    return "Z:" + os.path.abspath(path).replace("/", "\\")
+
+
+def read_marks(path):
+    """[(seconds, peak working set so far, text)]."""
+    marks = []
+    with open(path, "rb") as f:
+        for line in f.read().split(b"\n"):
+            if line:
+                t, peak, text = line.split(b"\t", 2)
+                marks.append((float(t), int(peak), text.decode("cp1250")))
+    return marks
+
+
+def phase_of(text, following):
+    """The step the time between the mark `text` and the next one (whose
+    text is `following`) belongs to."""
+    if text == "search start":
+        return "search"
+    if text == "search end":
+        return "window"
+    if text.startswith("Pocetak rada") or text.startswith("Kodna stranica"):
+        return "search"  # the first row's open and field-count probe follow
+    if text.startswith("Radim novu") and "KGRUPA" in text.upper():
+        return "KGRUPA"
+    if text.startswith("Radim novu") or text.startswith("Backup "):
+        return "backup"
+    if text == "backup copied":
+        return "backup" if following.startswith("Backup ") else "carry"
+    if text.startswith("Kopirano zapisa"):
+        return "KD_PB/KD_VB"
+    if text.startswith("Radim index"):
+        return "KGRUPA"
+    if text.startswith("Pakiram"):
+        return "pack"
+    if text.startswith("Indeks ("):
+        return "index " + os.path.basename(text.split(":", 1)[1].replace("\\", "/")).upper()
+    return "other"
+
+
+def phase_times(marks):
+    """{phase: seconds} over the span from the search's start to the last
+    log line, every gap between two marks given to the step of the first;
+    {phase: the peak working set at its end}; and the whole span."""
+    out, peaks = {}, {}
+    for (t0, _, text), (t1, peak, following) in zip(marks, marks[1:]):
+        name = phase_of(text, following)
+        out[name] = out.get(name, 0.0) + (t1 - t0)
+        peaks[name] = max(peaks.get(name, 0), peak)
+    return out, peaks, marks[-1][0] - marks[0][0]
+
+
+# ---- bytes each step reads and writes
+
+def sizes_after(data):
+    return {n.upper(): os.path.getsize(os.path.join(data, n)) for n in os.listdir(data)
+            if os.path.isfile(os.path.join(data, n))}
+
+
+def phase_bytes(before, after, header_bytes, index_names):
+    """{phase: bytes to set it against} = (read + written) / 2."""
+    old = before["KD.DBF"] + before["KD.DBT"]
+    new_dbf, new_fpt = after["KD.DBF"], after.get("KD.FPT", 0)
+    out = {
+        "search": header_bytes / 2,
+        "backup": old,
+        "carry": (old + new_dbf + new_fpt) / 2,
+        "KD_PB/KD_VB": (2 * new_dbf + after.get("KD_PB.NTX", 0) + after.get("KD_VB.NTX", 0)) / 2,
+        # the carry leaves no deleted record: the pack reads the table, writes nothing
+        "pack": new_dbf / 2,
+    }
+    for name in index_names:
+        out["index " + name] = (new_dbf + after.get(name, 0)) / 2
+    return out
+
+
+# ---- result check
+
+def check_result(data, live, choice):
+    path = os.path.join(data, "KD.DBF")
+    h = read_header(path)
+    ok = len(h.fields) == 68 and h.count == live
+    verdict = "as expected" if ok else f"WRONG: expected 68 fields and {live} records"
+    print(f"  result: KD.DBF {len(h.fields)} fields, {h.count} records ({verdict})")
+    proc, coll = ("EN", EN) if choice == "437" else ("HR852", HR852)
+    table = read_table(path, only={"NAZIV", "BROJ", "POR_BR", "VAN_BR"})
+    for name in harness.discover_indexes(path):
+        p = os.path.join(data, name)
+        expr = check_ntx(p, coll).expr
+        keys, ks, _ = table_keys(table, expr, proc, choice)
+        rep = check_ntx(p, coll, keys=keys, expect_key_size=ks, tie_by_recno=False)
+        print(f"    {name}: {rep.summary()}")
+        ok = ok and rep.ok
+    return ok
+
+
+# ---- one case
+
+def run_case(a, n, choice, scratch, env, sync):
+    print(f"\n== {n} records, /START{choice}")
+    pristine = pristine_data(n, choice, a.cache, scratch)
+    names = data_files(pristine)
+    before = {m.upper(): os.path.getsize(os.path.join(pristine, m)) for m in names}
+    total_bytes = sum(before.values())
+    live = n - len(range(97, n + 1, 97))  # make_bench marks every 97th record deleted
+    print(f"  files: {', '.join(names)}: {total_bytes / 1e6:.1f} MB")
+
+    case = os.path.join(scratch, f"run-{choice}-{n}")
+    data, tool = os.path.join(case, "data"), os.path.join(case, "tool")
+    rounds = []
+    for r in range(1, a.rounds + 1):
+        if os.path.exists(case):
+            shutil.rmtree(case)
+        os.makedirs(data)
+        os.makedirs(tool)
+        exe = os.path.join(tool, "dorvest.exe")
+        shutil.copy2(a.exe, exe)
+        copy_s = copy_in(pristine, data, names, sync)
+        phases_file = os.path.join(case, "phases.txt")
+        rc = run_tool(exe, data, choice, env, phases_file, a.timeout)
+        if rc != 0 or not os.path.exists(phases_file) or not os.path.exists(os.path.join(tool, "GOTOV.TXT")):
+            print(f"  round {r}: run failed (exit {rc}, phase times "
+                  f"{'present' if os.path.exists(phases_file) else 'missing'}, GOTOV.TXT "
+                  f"{'present' if os.path.exists(os.path.join(tool, 'GOTOV.TXT')) else 'missing'})")
+            return None
+        marks = read_marks(phases_file)
+        peak = marks[-1][1]
+        texts = [t for _, _, t in marks]
+        if not any(t.startswith("Kopirano zapisa") for t in texts):
+            print(f"  round {r}: the run carried nothing: no figures")
+            return None
+        phases, peaks, total = phase_times(marks)
+        after = sizes_after(data)
+        with open(os.path.join(data, "KD.DBF"), "rb") as f:
+            head = f.read(12)
+        header_bytes = int.from_bytes(head[8:10], "little") + 512  # table header and memo header
+        index_names = [p.split(" ", 1)[1] for p in phases if p.startswith("index ")]
+        rounds.append({"copy": copy_s, "phases": phases, "peaks": peaks, "total": total, "peak": peak,
+                       "bytes": phase_bytes(before, after, header_bytes, index_names)})
+        line = "  ".join(f"{k} {v:.3f}" for k, v in phases.items())
+        print(f"  round {r}: copy {copy_s:.3f} s | run {total:.3f} s: {line}")
+        if r == a.rounds and not a.no_check:
+            if not check_result(data, live, choice):
+                return None
+
+    copy_min = min(x["copy"] for x in rounds)
+    rate = copy_min / total_bytes
+    copies = ", ".join(f"{x['copy']:.3f}" for x in rounds)
+    print(f"  copy of the same files{' with sync' if sync else ''}: {copy_min:.3f} s (min of {copies}), "
+          f"{total_bytes / copy_min / 1e6:.0f} MB/s")
+    names_in_order = list(rounds[-1]["phases"])
+    bytes_of = rounds[-1]["bytes"]
+    print(f"  {'phase':24} {'seconds (min)':>13} {'MB moved':>9} {'copy of them':>12} {'ratio':>7} "
+          f"{'peak MiB':>9}")
+    for p in names_in_order:
+        secs = min(x["phases"].get(p, 0.0) for x in rounds)
+        peak_mib = max(x["peaks"].get(p, 0) for x in rounds) / 2**20
+        moved = bytes_of.get(p)
+        if moved is None:
+            print(f"  {p:24} {secs:13.3f} {'':>9} {'':>12} {'':>7} {peak_mib:9.0f}")
+            continue
+        base = moved * rate
+        print(f"  {p:24} {secs:13.3f} {moved / 1e6:9.3f} {base:12.5f} {secs / base:7.2f} {peak_mib:9.0f}")
+    total_min = min(x["total"] for x in rounds)
+    ratio = total_min / copy_min
+    peak = max((x["peak"] or 0) for x in rounds)
+    totals = ", ".join(f"{x['total']:.3f}" for x in rounds)
+    verdict = "within" if ratio <= TARGET else "over"
+    print(f"  total run work: {total_min:.3f} s (min of {totals}); ratio to the copy {ratio:.2f} "
+          f"(target {TARGET:.0f}: {verdict})")
+    print(f"  peak working set: {peak / 2**20:.0f} MiB")
+    if not a.keep:
+        shutil.rmtree(case)
+    return ratio
 
 
 def main():
     ap = argparse.ArgumentParser(description="migration benchmark")
     ap.add_argument("--exe", required=True, help="dorvest.exe of the x86-64 build")
-    ap.add_argument("--records", type=int, default=200_000)
-    ap.add_argument("--keep", action="store_true", help="leave the temp folder")
+    ap.add_argument("--records", default="200000,1000000", help="comma-separated record counts")
+    ap.add_argument("--choice", default="437,852", help="comma-separated start choices")
+    ap.add_argument("--rounds", type=int, default=3)
+    ap.add_argument("--sync", choices=["auto", "yes", "no"], default="auto",
+                    help="sync the baseline copy: auto = when the exe flushes its files")
+    ap.add_argument("--cache", help="folder for the generated data, kept for later runs")
+    ap.add_argument("--dir", help="folder to make the bench's temporary folder in")
+    ap.add_argument("--keep", action="store_true", help="leave the last round's folders")
     ap.add_argument("--no-check", action="store_true", help="skip the integrity walk of the result")
     ap.add_argument("--timeout", type=int, default=3600)
     a = ap.parse_args()
+    a.exe = os.path.abspath(a.exe)
+    if a.cache:
+        a.cache = os.path.abspath(a.cache)
+        os.makedirs(a.cache, exist_ok=True)
 
-    root = tempfile.mkdtemp(prefix="dorvest-bench-")
-    data, tool = os.path.join(root, "data"), os.path.join(root, "tool")
-    os.makedirs(data)
-    os.makedirs(tool)
-    exe = os.path.join(tool, "dorvest.exe")
-    shutil.copy2(a.exe, exe)
+    sync = exe_flushes(a.exe) if a.sync == "auto" else a.sync == "yes"
+    print(f"baseline: cp{' then sync' if sync else ''} "
+          f"({'the exe flushes its files' if exe_flushes(a.exe) else 'the exe does not flush'}; --sync {a.sync})")
+    scratch = tempfile.mkdtemp(prefix="dorvest-bench-", dir=a.dir)
+    ratios = []
     try:
-        t0 = time.perf_counter()
-        sample = gen_sample.make_bench(data, a.records)
-        info = sample.tables[0]
-        gen_s = time.perf_counter() - t0
-        names = sorted(os.listdir(data))
-        size = sum(os.path.getsize(os.path.join(data, n)) for n in names)
-        print(f"data: {a.records} partners ({info.live} live), {len(names)} files, "
-              f"{size / 1e6:.1f} MB ({', '.join(names)}); generated in {gen_s:.1f} s")
-
-        # The copy's time varies with the page cache's write-back: take the
-        # middle of three.
-        copies = []
-        for _ in range(3):
-            copies.append(copy_files(data, os.path.join(root, "copy"), names))
-            shutil.rmtree(os.path.join(root, "copy"))
-        copy_s = sorted(copies)[1]
-
         with windriver.display() as disp:
             env = dict(os.environ, WINEDEBUG="-all", LC_ALL="hr_HR.UTF-8", DISPLAY=disp,
                        WINEPREFIX=os.environ.get("WINEPREFIX", os.path.expanduser("~/.wine-venkor-bench")))
             # Start the prefix's server first, so that its start-up is not timed.
             subprocess.run([windriver.WINE, "cmd", "/c", "exit"], env=env, stdin=subprocess.DEVNULL,
                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=300)
-            w0 = time.perf_counter()
-            proc = subprocess.Popen([windriver.WINE, exe, "/START852"], cwd=data, env=env,
-                                    stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                                    stderr=subprocess.DEVNULL)
-            span = watch_run(proc, data, tool, a.timeout)
             try:
-                rc = proc.wait(max(a.timeout - (time.perf_counter() - w0), 1))
-            except subprocess.TimeoutExpired:
-                proc.kill()
-                proc.wait()
-                rc = "timeout"
-            wall_s = time.perf_counter() - w0
-            subprocess.run([windriver.WINESERVER, "-k"], env=env, timeout=60)
-
-        log = os.path.join(data, "Izlaz.log")
-        if rc != 0 or not os.path.exists(log):
-            print(f"run failed: exit {rc}, log {'present' if os.path.exists(log) else 'missing'}")
-            return 1
-        run_s, entries = log_seconds(log)
-        if f"Radim novu {harness.win(info.path)}" not in [t for _, t in entries]:
-            print("the run converted nothing: no figures")
-            return 1
-        step = re.compile(r"(Radim|Backup|Kopirano|Pakiram|Reindeks|Indeks)")
-        steps = [(t, text) for t, text in entries if step.match(text)]
-        for t, text in steps:
-            print(f"  {t:%H:%M:%S}  {text}")
-
-        print(f"copy of the same files: {copy_s:.3f} s (middle of {', '.join(f'{c:.3f}' for c in copies)})")
-        watched = f"{span:.2f} s" if span is not None else "not seen"
-        print(f"run without its fixed waits: {watched} (Izlaz.log appears -> GOTOV.TXT appears); "
-              f"by the log {run_s:.0f} s (1 s steps); process wall time {wall_s:.1f} s")
-        measured = span if span is not None else run_s
-        ratio = measured / copy_s if copy_s > 0 else float("inf")
-        print(f"ratio run/copy: {ratio:.1f} (target {TARGET:.0f}: "
-              f"{'within' if ratio <= TARGET else 'over'})")
-
-        if not a.no_check:
-            h = read_header(info.path)
-            ok = len(h.fields) == 68 and h.count == info.live
-            print(f"result: KD.DBF {len(h.fields)} fields, {h.count} records "
-                  f"({'as expected' if ok else f'WRONG: expected 68 fields and {info.live} records'})")
-            table = read_table(info.path, only={"NAZIV", "BROJ", "POR_BR", "VAN_BR"})
-            for name in harness.discover_indexes(info.path):
-                p = os.path.join(data, name)
-                expr = check_ntx(p, HR852).expr
-                keys, ks, _ = table_keys(table, expr, "HR852", "852")
-                rep = check_ntx(p, HR852, keys=keys, expect_key_size=ks, tie_by_recno=False)
-                print(f"  {name}: {rep.summary()}")
-                ok = ok and rep.ok
-            return 0 if ok else 1
-        return 0
+                for n in (int(x) for x in a.records.split(",")):
+                    for choice in a.choice.split(","):
+                        ratios.append(((n, choice), run_case(a, n, choice, scratch, env, sync)))
+            finally:
+                subprocess.run([windriver.WINESERVER, "-k"], env=env, timeout=60)
     finally:
         if a.keep:
-            print(f"kept {root}")
+            print(f"kept {scratch}")
         else:
-            shutil.rmtree(root, ignore_errors=True)
+            shutil.rmtree(scratch, ignore_errors=True)
+    print("\nsummary (total run work / copy of the same files):")
+    for (n, choice), r in ratios:
+        print(f"  {n:>8} records /START{choice}: " + (f"{r:.2f}" if r is not None else "failed"))
+    return 0 if all(r is not None for _, r in ratios) else 1
 
 
 if __name__ == "__main__":

@@ -1,5 +1,7 @@
 // reindex_bench [records] [folder]
 //
+// Works in a folder of its own made below `folder` (default: the temporary
+// folder) and removes only the files it made there (bench/common/scratch_folder.h).
 // Rebuilds NTX indexes over a table of `records` records (default 1,000,000;
 // one in 50 marked deleted, which keeps its key) through the work-area API, as
 // the index rebuild does: DBSETINDEX, then ORDLISTREBUILD, timed. Three cases:
@@ -10,7 +12,8 @@
 // ordered by compareUnder under the same code page, with std::sort, measured in
 // the same run (the keys are made before that clock starts). The breakdown of
 // the build (keys evaluated, sorted, file written) is printed too.
-// Target: rebuild within 2 times the sort. Build without sanitizers.
+// Targets: rebuild within 2 times the sort; the build's memory (keys and sorted
+// order) within twice the keys' bytes plus a constant. Build without sanitizers.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -21,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/common/scratch_folder.h"
 #include "dorvest/core/keyfuncs.h"
 #include "dorvest/core/module_state.h"
 #include "platform/base/bytes.h"
@@ -134,10 +138,8 @@ double memorySort(const std::string& key, plat::CodePage page) {
 
 int main(int argc, char** argv) {
   std::uint32_t records = argc > 1 ? static_cast<std::uint32_t>(std::strtoul(argv[1], nullptr, 10)) : 1000000;
-  std::filesystem::path dir =
-      argc > 2 ? std::filesystem::path(argv[2]) : std::filesystem::temp_directory_path() / "reindex_bench";
   try {
-    std::filesystem::create_directories(dir);
+    bench::ScratchFolder dir(argc > 2 ? argv[2] : "", "reindex-bench");
     dorvest::registerKeyFunctions();
     plat::setDeletedHidden(true);
     const Case cases[] = {
@@ -146,11 +148,11 @@ int main(int argc, char** argv) {
         {"YU_INDEX of C 40, choice 437", "YU_INDEX(OPIS)", "437", "EN", ""},
     };
     std::printf("records: %u\n", records);
-    bool allWithin = true;
+    bool allWithin = true, memoryWithin = true;
     for (const Case& c : cases) {
       bool sevenBit = std::string(c.choice) == "437";
-      std::string table = (dir / (sevenBit ? "T437.DBF" : "T852.DBF")).string();
-      std::string index = (dir / "BENCH.NTX").string();
+      std::string table = dir.file(sevenBit ? "T437.DBF" : "T852.DBF");
+      std::string index = dir.file("BENCH.NTX");
       if (!std::filesystem::exists(table)) writeTable(table, records, sevenBit);
       dorvest::moduleState().codePageChoice = c.choice;
       plat::SETCODEPAGE(c.processPage);
@@ -191,9 +193,13 @@ int main(int argc, char** argv) {
           "%.2f\n",
           c.name, rebuild, seconds(b0, b1), seconds(b1, b2), static_cast<unsigned long long>(sink.n), sort,
           ratio);
+      double memory = static_cast<double>(build.memoryBytes()), keyBytes = static_cast<double>(build.keyBytes());
+      memoryWithin = memoryWithin && memory <= 2 * keyBytes + 16 * 1024 * 1024;
+      std::printf("%-30s memory of the build %.1f MB for %.1f MB of keys (%.2f times)\n", "", memory / 1e6,
+                  keyBytes / 1e6, memory / keyBytes);
     }
     std::printf("target (rebuild within 2x the sort): %s\n", allWithin ? "met" : "NOT met");
-    std::filesystem::remove_all(dir);
+    std::printf("target (build memory within 2x the keys' bytes + 16 MB): %s\n", memoryWithin ? "met" : "NOT met");
     return 0;
   } catch (const plat::RuntimeError& e) {
     std::fprintf(stderr, "reindex_bench: %s\n", e.what());

@@ -16,6 +16,7 @@
 #include "dorvest/common/log.h"
 
 #include "dorvest/common/clock_text.h"
+#include "dorvest/common/phase_times.h"
 #include "platform/os/directory.h"
 #include "platform/os/file.h"
 
@@ -67,6 +68,9 @@ void LOGFILE(const std::string& fileName, const std::vector<std::string>& texts)
   }
 }
 
-void logLine(const std::string& text) { LOGFILE("Izlaz.log", {text}); }
+void logLine(const std::string& text) {
+  phaseMark(text);
+  LOGFILE("Izlaz.log", {text});
+}
 
 }  // namespace dorvest

@@ -1,6 +1,7 @@
 #include "dorvest/run/backup.h"
 
 #include "dorvest/common/log.h"
+#include "dorvest/common/phase_times.h"
 #include "dorvest/core/cp1250.h"
 #include "dorvest/core/path_split.h"
 #include "platform/os/files.h"
@@ -19,7 +20,9 @@ void BACKUP(const std::string& sourcePath) {
   // fail to be made and cost nothing; a folder that truly cannot be made shows
   // as the failed copy below.
   for (const std::string& level : folderLevelsOf(target)) plat::MAKEDIR(level);
-  if (plat::FILECOPY(sourcePath, target) != 0) return;
+  const bool copied = plat::FILECOPY(sourcePath, target) != 0;
+  phaseMark("backup copied");
+  if (copied) return;
 
   const std::string text = cp1250("Greška u kopiranju") + "\r\nUlaz:" + sourcePath + "\r\nIzlaz:" + target;
   plat::ui::MSGBOX(text, std::string());

@@ -4,6 +4,7 @@
 
 #include "dorvest/common/clock_text.h"
 #include "dorvest/common/msgt.h"
+#include "dorvest/common/phase_times.h"
 #include "dorvest/core/cp1250.h"
 #include "platform/os/curdir.h"
 #include "platform/os/directory.h"
@@ -109,6 +110,7 @@ void PUNI() {
   MSGT(plat::Value::num(5), plat::Value::chr(cp1250("Program će sada tražiti datoteke što može potrajati...") + "\r\n"),
        plat::Value::chr("Info"));
 
+  phaseMark("search start");
   plat::FERASE(marker);
   int count = 0;
   for (int pass = 1; pass <= static_cast<int>(std::size(kPasses)); ++pass) {
@@ -119,6 +121,7 @@ void PUNI() {
     }
   }
   plat::FERASE(marker);
+  phaseMark("search end");
 
   if (count == 0) {
     AROWS().push_back({"", kNothingFoundText, ""});

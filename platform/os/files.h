@@ -50,7 +50,7 @@ int MAKEDIR(const std::string& path);
 //      write it, so the copy is never a mix of two versions);
 //   2. creates the target's temporary, temporaryPathFor(target) (atomic_file.h),
 //      emptying one an earlier run left;
-//   3. copies in blocks of 512 bytes;
+//   3. copies in blocks of 1 MiB (a block per read and write call);
 //   4. gives the temporary the source's last-write date and time, flushes it
 //      to the disk and closes it;
 //   5. moves it over the target in one step (replaceFile), then closes the source.

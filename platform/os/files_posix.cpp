@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <vector>
 
 #include "platform/os/atomic_file.h"
 #include "platform/os/atomic_file_system.h"
@@ -23,7 +24,7 @@ namespace {
 
 thread_local std::uint32_t lastError = 0;
 
-constexpr std::size_t kBlock = 512;
+constexpr std::size_t kBlock = 1024 * 1024;  // as on Windows: a block per call
 
 int noted(int failure) {
   lastError = static_cast<std::uint32_t>(failure);
@@ -54,7 +55,8 @@ int copyIntoTemporary(const File& in, const struct timespec* written, const std:
   try {
     File out = File::create(temporary, FileShare::Exclusive);
     made = true;
-    char block[kBlock];
+    std::vector<char> buffer(kBlock);
+    char* block = buffer.data();
     for (;;) {
       std::size_t got = in.readAt(total, block, kBlock);
       if (got == 0) break;

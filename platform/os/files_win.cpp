@@ -1,4 +1,6 @@
 #include <windows.h>
+#include <vector>
+
 
 #include "platform/os/atomic_file.h"
 #include "platform/os/atomic_file_system.h"
@@ -18,7 +20,9 @@ T note(bool ok, T good, T bad) {
   return ok ? good : bad;
 }
 
-constexpr DWORD kBlock = 512;
+// A block per read and write call: smaller blocks cost a system call per
+// few hundred bytes of a table that may hold gigabytes.
+constexpr DWORD kBlock = 1024 * 1024;
 
 // Closes a handle when the scope ends, whatever path the copy takes.
 struct HandleOwner {
@@ -36,7 +40,8 @@ struct HandleOwner {
 
 // Copies every block of in to out: 0 when all of it went, else the system error.
 DWORD copyBlocks(HANDLE in, HANDLE out, const std::string& outPath, std::uint64_t& total) {
-  char block[kBlock];
+  std::vector<char> buffer(kBlock);
+  char* block = buffer.data();
   for (;;) {
     DWORD got = 0;
     if (!ReadFile(in, block, kBlock, &got, nullptr)) return GetLastError();

@@ -1,9 +1,11 @@
 #include "platform/table/append_from.h"
 
+#include <algorithm>
 #include <cstring>
-#include <vector>
 
 #include "platform/base/error.h"
+#include "platform/table/numfmt.h"
+#include "platform/table/short_bytes.h"
 
 namespace plat {
 
@@ -12,8 +14,17 @@ namespace {
 enum class Carry {
   Text,    // C into C: the bytes, cut or blank-padded
   Number,  // N/F into N/F of the same length and decimals: the bytes when canonical
+  Memo,    // M into M: the text, through a buffer
   Value,   // anything else: read as a value, written as a field write stores it
 };
+
+Carry carryOf(const FieldDesc& from, const FieldDesc& to) {
+  bool numeric = (from.type == 'N' || from.type == 'F') && (to.type == 'N' || to.type == 'F');
+  if (from.type == 'C' && to.type == 'C') return Carry::Text;
+  if (numeric && from.len == to.len && from.dec == to.dec) return Carry::Number;
+  if (from.type == 'M' && to.type == 'M') return Carry::Memo;
+  return Carry::Value;
+}
 
 struct FieldMap {
   std::size_t source;
@@ -21,48 +32,37 @@ struct FieldMap {
   Carry carry;
 };
 
-bool isDigit(std::uint8_t c) { return c >= '0' && c <= '9'; }
-
-// True when the bytes are exactly what a field write of their value stores:
-// right-aligned, no leading zeros, a '-' only before a non-zero value, and for
-// dec > 0 the point with exactly dec digits. Such bytes can be carried as they are.
-bool canonicalNumber(const std::uint8_t* p, int len, int dec) {
-  int i = 0;
-  while (i < len && p[i] == ' ') ++i;
-  if (i == len) return false;
-  bool negative = p[i] == '-';
-  if (negative) ++i;
-  int intStart = i;
-  while (i < len && isDigit(p[i])) ++i;
-  int intDigits = i - intStart;
-  if (intDigits == 0 || (intDigits > 1 && p[intStart] == '0')) return false;
-  bool nonZero = false;
-  for (int k = intStart; k < i; ++k) nonZero = nonZero || p[k] != '0';
-  if (dec > 0) {
-    if (i != len - dec - 1 || p[i] != '.') return false;
-    for (++i; i < len; ++i) {
-      if (!isDigit(p[i])) return false;
-      nonZero = nonZero || p[i] != '0';
-    }
-  }
-  if (i != len) return false;
-  return !negative || nonZero;
-}
-
 std::vector<FieldMap> mapByName(const DbfTable& target, const DbfTable& source) {
   std::vector<FieldMap> maps;
   for (std::size_t s = 0; s < source.fieldCount(); ++s) {
     int t = target.fieldIndex(source.field(s).name);
     if (t < 0) continue;
-    const FieldDesc& from = source.field(s);
-    const FieldDesc& to = target.field(static_cast<std::size_t>(t));
-    Carry carry = Carry::Value;
-    bool numeric = (from.type == 'N' || from.type == 'F') && (to.type == 'N' || to.type == 'F');
-    if (from.type == 'C' && to.type == 'C') carry = Carry::Text;
-    else if (numeric && from.len == to.len && from.dec == to.dec) carry = Carry::Number;
-    maps.push_back({s, static_cast<std::size_t>(t), carry});
+    std::size_t ti = static_cast<std::size_t>(t);
+    maps.push_back({s, ti, carryOf(source.field(s), target.field(ti))});
   }
   return maps;
+}
+
+// Stores the fields that need no value; false for a field that does.
+bool putStored(DbfTable& target, std::size_t t, const DbfField& sf, const std::uint8_t* rec, Carry carry,
+               std::uint8_t* out) {
+  const FieldDesc& to = target.layout().fields[t].desc;
+  switch (carry) {
+    case Carry::Text: {
+      std::size_t n = static_cast<std::size_t>(std::min(sf.desc.len, to.len));
+      copyShort(out, rec + sf.offset, n);
+      fillShort(out + n, ' ', static_cast<std::size_t>(to.len) - n);
+      return true;
+    }
+    case Carry::Number:
+      if (!canonicalFieldNumber(rec + sf.offset, sf.desc.len, sf.desc.dec)) return false;
+      copyShort(out, rec + sf.offset, static_cast<std::size_t>(to.len));
+      return true;
+    case Carry::Memo:
+    case Carry::Value:
+      return false;
+  }
+  return false;
 }
 
 }  // namespace
@@ -73,7 +73,11 @@ void appendFrom(DbfTable& target, DbfTable& source) {
   const DbfLayout& to = target.layout();
   const DbfLayout& from = source.layout();
   std::vector<std::uint8_t> image(to.recordLength);
-  std::vector<std::pair<std::size_t, Value>> memos;
+  // Per map entry, kept across records: the memo text of an M into M field,
+  // the value of a field that goes into a memo field from another type.
+  std::vector<std::string> texts(maps.size());
+  std::vector<Value> memoValues(maps.size());
+  std::vector<std::size_t> memos;  // map entries that go into memo fields, in map order
 
   for (std::uint32_t r = 1; r <= source.recCount(); ++r) {
     source.goTo(r);
@@ -82,30 +86,34 @@ void appendFrom(DbfTable& target, DbfTable& source) {
       std::memset(image.data(), ' ', image.size());
       memos.clear();
       const std::uint8_t* rec = source.currentRecord();
-      for (const FieldMap& m : maps) {
+      for (std::size_t k = 0; k < maps.size(); ++k) {
+        const FieldMap& m = maps[k];
         const DbfField& sf = from.fields[m.source];
         const DbfField& tf = to.fields[m.target];
         std::uint8_t* out = image.data() + tf.offset;
-        if (m.carry == Carry::Text) {
-          std::size_t n = static_cast<std::size_t>(std::min(sf.desc.len, tf.desc.len));
-          std::memcpy(out, rec + sf.offset, n);
-          continue;
+        if (putStored(target, m.target, sf, rec, m.carry, out)) continue;
+        if (m.carry == Carry::Memo) {
+          source.memoTextInto(m.source, texts[k]);
+          memos.push_back(k);
+        } else if (tf.desc.type == 'M') {
+          memoValues[k] = source.fieldValue(m.source);
+          memos.push_back(k);
+        } else {
+          target.encodeField(m.target, source.fieldValue(m.source), out);
         }
-        if (m.carry == Carry::Number && canonicalNumber(rec + sf.offset, sf.desc.len, sf.desc.dec)) {
-          std::memcpy(out, rec + sf.offset, static_cast<std::size_t>(tf.desc.len));
-          continue;
-        }
-        Value v = source.fieldValue(m.source);
-        if (tf.desc.type == 'M')
-          memos.emplace_back(m.target, std::move(v));
-        else
-          target.encodeField(m.target, v, out);
       }
       // Memo texts last, once everything else has fitted: a value that does not
       // fit must not leave texts behind for a record that is never appended.
-      for (auto& [t, v] : memos)
-        if (!v.isChr()) target.encodeField(t, v, image.data() + to.fields[t].offset);
-      for (auto& [t, v] : memos) target.encodeField(t, v, image.data() + to.fields[t].offset);
+      for (std::size_t k : memos)
+        if (maps[k].carry != Carry::Memo && !memoValues[k].isChr())
+          target.encodeField(maps[k].target, memoValues[k], image.data() + to.fields[maps[k].target].offset);
+      for (std::size_t k : memos) {
+        std::uint8_t* out = image.data() + to.fields[maps[k].target].offset;
+        if (maps[k].carry == Carry::Memo)
+          target.encodeMemoText(maps[k].target, texts[k], out);
+        else
+          target.encodeField(maps[k].target, memoValues[k], out);
+      }
     } catch (const RuntimeError& e) {
       ErrorInfo info = e.info();
       info.description = "record " + std::to_string(r) + " of " + source.path() + ": " + info.description;
@@ -113,6 +121,35 @@ void appendFrom(DbfTable& target, DbfTable& source) {
       throw RuntimeError(std::move(info));
     }
     target.appendRecord(image.data());
+  }
+}
+
+void readMemoTexts(DbfTable& source, std::vector<std::string>& texts) {
+  const DbfLayout& from = source.layout();
+  if (texts.size() < from.fields.size()) texts.resize(from.fields.size());
+  for (std::size_t i = 0; i < from.fields.size(); ++i)
+    if (from.fields[i].desc.type == 'M') source.memoTextInto(i, texts[i]);
+}
+
+void putFieldsByPosition(DbfTable& target, DbfTable& source, const std::vector<std::string>& texts,
+                         std::size_t count) {
+  const DbfLayout& from = source.layout();
+  const DbfLayout& to = target.layout();
+  const std::uint8_t* rec = source.currentRecord();
+  std::uint8_t* record = target.recordForWrite("FIELDPUT");
+  for (std::size_t i = 0; i < count; ++i) {
+    const DbfField& sf = from.fields[i];
+    std::uint8_t* out = record + to.fields[i].offset;
+    Carry carry = carryOf(sf.desc, to.fields[i].desc);
+    if (putStored(target, i, sf, rec, carry, out)) continue;
+    if (sf.desc.type == 'M') {
+      if (to.fields[i].desc.type == 'M')
+        target.encodeMemoText(i, texts[i], out);
+      else
+        target.encodeField(i, Value::chr(texts[i]), out);
+    } else {
+      target.encodeField(i, source.fieldValue(i), out);
+    }
   }
 }
 

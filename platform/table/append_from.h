@@ -1,5 +1,19 @@
-// Append by name: the engine's __DBAPP once both tables are open.
+// Carrying records between two open tables: by name (the engine's __DBAPP)
+// and by position (what a record image read from one table and written into
+// a new record of another does, field i into field i).
+//
+// Both convert each field as a field read and a field write would (FIELDGET,
+// FIELDPUT), and both copy the stored bytes instead where that gives the same
+// bytes: a character field into a character field (cut or blank-padded), a
+// number into a number field of the same length and decimals when its bytes
+// are what a field write of its value stores (numfmt.h), a memo text into a
+// memo field (read into a buffer kept across records, appended to the target's
+// memo file). No value is made for those fields, so a record costs no
+// allocation.
 #pragma once
+
+#include <string>
+#include <vector>
 
 #include "platform/table/dbf.h"
 
@@ -13,5 +27,20 @@ namespace plat {
 // value that does not fit raises (naming the source record and the field) and
 // leaves no partly written record behind; the records before it stay appended.
 void appendFrom(DbfTable& target, DbfTable& source);
+
+// The memo texts of the source's current record, each into texts[field] (the
+// entries of other fields are left as they are, and never read): what a record
+// image read takes from the memo file, before anything is written. A damaged
+// memo reference raises here.
+void readMemoTexts(DbfTable& source, std::vector<std::string>& texts);
+
+// Source fields 1..count of the source's current record stored into target
+// fields 1..count of the target's current record (count at most the smaller
+// field count; the two are different tables), as writing the record image
+// field by field does: in order, each as the field write of the source
+// field's value stores it, and on an error the fields before the failing one
+// stay written. `texts` are the record's memo texts from readMemoTexts.
+void putFieldsByPosition(DbfTable& target, DbfTable& source, const std::vector<std::string>& texts,
+                         std::size_t count);
 
 }  // namespace plat

@@ -28,7 +28,7 @@ void BufferedFile::readDisk(std::uint64_t offset, unsigned char* out, std::size_
       if (file_.readAt(offset, out, count) != count) raiseCorrupt(path(), offset, "unexpected end of file", "read");
       return;
     }
-    cache_.resize(kCacheSize);
+    if (cache_.size() == 0) cache_ = ScratchBuffer(kCacheSize);
     std::uint64_t start = offset - offset % 4096;
     std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(kCacheSize, diskSize_ - start));
     cacheLength_ = 0;

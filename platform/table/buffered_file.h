@@ -2,9 +2,11 @@
 // texts block by block and append new texts at their end, and neither should
 // cost a system call per record.
 //
-// Reads below the on-disk end go through a 64 KB cache; writes at or past the
-// on-disk end collect in a tail buffer that flush() writes in one call (and that
-// reads already see). writeNow() writes inside the on-disk part at once (headers).
+// Reads below the on-disk end go through a 1 MiB cache (a read call costs far
+// more than the bytes it copies, above all under Wine, where each file call is
+// also a round trip to the server); writes at or past the on-disk end collect
+// in a tail buffer that flush() writes in one call (and that reads already
+// see). writeNow() writes inside the on-disk part at once (headers).
 #pragma once
 
 #include <cstdint>
@@ -12,6 +14,7 @@
 #include <vector>
 
 #include "platform/os/file.h"
+#include "platform/table/scratch_memory.h"
 
 namespace plat {
 
@@ -42,12 +45,12 @@ class BufferedFile {
  private:
   void readDisk(std::uint64_t offset, unsigned char* out, std::size_t count);
 
-  static constexpr std::size_t kCacheSize = 64 * 1024;
+  static constexpr std::size_t kCacheSize = 1024 * 1024;
   static constexpr std::size_t kTailLimit = 1024 * 1024;
 
   File file_;
   std::uint64_t diskSize_ = 0;
-  std::vector<unsigned char> cache_;
+  ScratchBuffer cache_;  // made on the first read, kept across files (scratch_memory.h)
   std::uint64_t cacheOffset_ = 0;
   std::size_t cacheLength_ = 0;
   std::vector<unsigned char> tail_;

@@ -159,6 +159,10 @@ std::string SETCODEPAGE(std::string_view name) {
 CodePage processCodePage() { return processPage(); }
 
 std::string upperUnder(CodePage cp, std::string_view text) { return mapped(tablesOf(cp).upper, text); }
+void upperInto(CodePage cp, const std::uint8_t* in, std::size_t n, std::uint8_t* out) {
+  const auto& upper = tablesOf(cp).upper;
+  for (std::size_t i = 0; i < n; ++i) out[i] = upper[in[i]];
+}
 std::string UPPER(std::string_view text) { return upperUnder(processPage(), text); }
 std::string LOWER(std::string_view text) { return mapped(tablesOf(processPage()).lower, text); }
 

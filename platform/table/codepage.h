@@ -28,6 +28,8 @@ CodePage processCodePage();
 
 // Upper-casing under a code page / under the process code page.
 std::string upperUnder(CodePage cp, std::string_view text);
+// upperUnder into `out` (n bytes; may be `in` itself), without a string.
+void upperInto(CodePage cp, const std::uint8_t* in, std::size_t n, std::uint8_t* out);
 std::string UPPER(std::string_view text);
 std::string LOWER(std::string_view text);  // UPPER's exact inverse, under the process page
 

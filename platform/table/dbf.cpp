@@ -11,12 +11,13 @@
 #include "platform/table/numfmt.h"
 #include "platform/table/replacing_write.h"
 #include "platform/table/settings.h"
+#include "platform/table/short_bytes.h"
 
 namespace plat {
 
 namespace {
 
-constexpr std::size_t kWindowBytes = 256 * 1024;
+constexpr std::size_t kWindowBytes = 1024 * 1024;
 constexpr std::size_t kPackChunkBytes = 1024 * 1024;
 
 std::string upperAscii(std::string_view s) {
@@ -50,6 +51,39 @@ std::string describeValue(const Value& v) {
     case Value::Type::Nil: return "NIL";
   }
   return "a value";
+}
+
+// Date::fromDtos of the 8 stored bytes, without making a string: empty unless
+// all are digits of a valid date.
+Date storedDate(const char* p) {
+  int digit[8];
+  for (int i = 0; i < 8; ++i) {
+    if (p[i] < '0' || p[i] > '9') return Date{};
+    digit[i] = p[i] - '0';
+  }
+  return Date::fromYmd(digit[0] * 1000 + digit[1] * 100 + digit[2] * 10 + digit[3], digit[4] * 10 + digit[5],
+                       digit[6] * 10 + digit[7]);
+}
+
+// Date::dtos() into the field's 8 bytes, for the dates whose text is 8 bytes
+// of digits or blanks; false for the others (years outside 0..9999), which
+// go through dtos() itself.
+bool putStoredDate(Date d, std::uint8_t* out) {
+  if (d.empty()) {
+    std::memset(out, ' ', 8);
+    return true;
+  }
+  int y, m, day;
+  d.toYmd(y, m, day);
+  if (y < 0 || y > 9999) return false;
+  const int parts[3][2] = {{y, 4}, {m, 2}, {day, 2}};
+  std::size_t at = 0;
+  for (const auto& [value, width] : parts) {
+    int v = value;
+    for (int i = width - 1; i >= 0; --i, v /= 10) out[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>('0' + v % 10);
+    at += static_cast<std::size_t>(width);
+  }
+  return true;
 }
 
 std::string fieldShape(const FieldDesc& f) {
@@ -141,7 +175,7 @@ std::unique_ptr<DbfTable> DbfTable::open(const std::string& path, const DbfOpenO
   for (const DbfField& f : l.fields) t->upperNames_.push_back(upperAscii(f.desc.name));
   t->recCount_ = t->diskCount_ = l.recordCount;
   t->windowCapacity_ = static_cast<std::uint32_t>(std::max<std::size_t>(1, kWindowBytes / l.recordLength));
-  t->window_.assign(static_cast<std::size_t>(t->windowCapacity_) * l.recordLength + 1, 0);
+  t->window_ = ScratchBuffer(static_cast<std::size_t>(t->windowCapacity_) * l.recordLength + 1);
   t->blank_.assign(l.recordLength, ' ');
   t->goTo(1);
   return t;
@@ -336,6 +370,13 @@ void DbfTable::putValue(std::size_t index, const Value& value) {
   markDirty(current_);
 }
 
+std::uint8_t* DbfTable::recordForWrite(const char* operation) {
+  requireWritable(operation);
+  if (atEnd()) raise(ErrorKind::InvalidArgument, "there is no current record (end of file)", operation, path_);
+  markDirty(current_);
+  return record_;
+}
+
 void DbfTable::fieldError(ErrorKind kind, std::size_t index, const Value& value, const std::string& why,
                           const char* operation) const {
   raise(kind, "field " + fieldShape(layout_.fields[index].desc) + " cannot take " + describeValue(value) + ": " + why,
@@ -352,8 +393,8 @@ void DbfTable::encodeField(std::size_t index, const Value& value, std::uint8_t* 
       if (!value.isChr()) mismatch();
       const std::string& s = value.chr();
       std::size_t n = std::min(len, s.size());
-      std::memcpy(out, s.data(), n);
-      std::memset(out + n, ' ', len - n);
+      copyShort(out, reinterpret_cast<const std::uint8_t*>(s.data()), n);
+      fillShort(out + n, ' ', len - n);
       return;
     }
     case 'N':
@@ -365,6 +406,7 @@ void DbfTable::encodeField(std::size_t index, const Value& value, std::uint8_t* 
     }
     case 'D': {
       if (!value.isDate()) mismatch();
+      if (putStoredDate(value.date(), out)) return;
       std::string s = value.date().dtos();
       if (s.size() != 8) fieldError(ErrorKind::DataWidth, index, value, "the year has more than four digits", op);
       std::memcpy(out, s.data(), 8);
@@ -374,50 +416,61 @@ void DbfTable::encodeField(std::size_t index, const Value& value, std::uint8_t* 
       if (!value.isLogical()) mismatch();
       *out = value.logical() ? 'T' : 'F';
       return;
-    case 'M': {
+    case 'M':
       if (!value.isChr()) mismatch();
-      requireWritable(op);
-      const std::string& s = value.chr();
-      if (s.empty()) {
-        std::memset(out, ' ', len);
-        return;
-      }
-      std::uint32_t block = memo_->append(s);
-      char digits[16];
-      auto r = std::to_chars(digits, digits + sizeof digits, block);
-      std::size_t n = static_cast<std::size_t>(r.ptr - digits);
-      std::memset(out, ' ', len - n);
-      std::memcpy(out + len - n, digits, n);
+      encodeMemoText(index, value.chr(), out);
       return;
-    }
   }
   mismatch();
 }
 
+void DbfTable::encodeMemoText(std::size_t index, std::string_view text, std::uint8_t* out) {
+  requireWritable("FIELDPUT");
+  std::size_t len = static_cast<std::size_t>(layout_.fields[index].desc.len);
+  if (text.empty()) {
+    std::memset(out, ' ', len);
+    return;
+  }
+  std::uint32_t block = memo_->append(text);
+  char digits[16];
+  auto r = std::to_chars(digits, digits + sizeof digits, block);
+  std::size_t n = static_cast<std::size_t>(r.ptr - digits);
+  std::memset(out, ' ', len - n);
+  std::memcpy(out + len - n, digits, n);
+}
+
 std::string DbfTable::memoText(std::size_t index) {
+  std::string text;
+  memoTextInto(index, text);
+  return text;
+}
+
+void DbfTable::memoTextInto(std::size_t index, std::string& text) {
+  text.clear();
   const DbfField& field = layout_.fields[index];
   const std::uint8_t* p = record_ + field.offset;
   std::size_t i = 0, len = static_cast<std::size_t>(field.desc.len);
   while (i < len && p[i] == ' ') ++i;
-  if (i == len) return {};
+  if (i == len) return;
   std::uint64_t block = 0;
   std::size_t digits = 0;
   for (; i < len && p[i] >= '0' && p[i] <= '9'; ++i, ++digits) block = block * 10 + (p[i] - '0');
   while (i < len && p[i] == ' ') ++i;
   std::uint64_t at = layout_.headerLength + static_cast<std::uint64_t>(current_ - 1) * layout_.recordLength +
                      field.offset;
-  const std::string where = "record " + std::to_string(current_) + ", field " + field.desc.name;
+  // Made only for an error: a memo read per record must not cost a string.
+  auto where = [&] { return "record " + std::to_string(current_) + ", field " + field.desc.name; };
   if (i != len || digits == 0)
-    raiseCorrupt(path_, at, where + ": the memo reference \"" + std::string(reinterpret_cast<const char*>(p), len) +
+    raiseCorrupt(path_, at, where() + ": the memo reference \"" + std::string(reinterpret_cast<const char*>(p), len) +
                                "\" is not a block number",
                  "read memo");
-  if (block == 0) raiseCorrupt(path_, at, where + ": memo reference to block 0 (the memo header)", "read memo");
-  if (block > 0xFFFFFFFFull) raiseCorrupt(path_, at, where + ": memo block number out of range", "read memo");
+  if (block == 0) raiseCorrupt(path_, at, where() + ": memo reference to block 0 (the memo header)", "read memo");
+  if (block > 0xFFFFFFFFull) raiseCorrupt(path_, at, where() + ": memo block number out of range", "read memo");
   try {
-    return memo_->read(static_cast<std::uint32_t>(block));
+    memo_->readInto(static_cast<std::uint32_t>(block), text);
   } catch (const RuntimeError& e) {
     ErrorInfo info = e.info();
-    info.description = where + " of " + path_ + ": " + info.description;
+    info.description = where() + " of " + path_ + ": " + info.description;
     throw RuntimeError(std::move(info));
   }
 }
@@ -431,7 +484,7 @@ Value DbfTable::fieldValue(std::size_t index) {
     case 'C': return Value::chr(std::string(p, len));
     case 'N':
     case 'F': return Value::num(valNumber(p, len), f.len, f.dec);
-    case 'D': return Value::date(Date::fromDtos(std::string(p, 8)));
+    case 'D': return Value::date(storedDate(p));
     case 'L': return Value::logical(*p == 'T' || *p == 't' || *p == 'Y' || *p == 'y');
     case 'M': return Value::chr(memoText(index));
   }

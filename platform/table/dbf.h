@@ -31,6 +31,7 @@
 #include "platform/table/dbf_header.h"
 #include "platform/table/memo_file.h"
 #include "platform/table/record_source.h"
+#include "platform/table/scratch_memory.h"
 
 namespace plat {
 
@@ -75,6 +76,7 @@ class DbfTable final : public RecordSource {
   std::uint32_t recNo() const override { return current_; }
   bool isDeleted() const override { return current_ <= recCount_ && record_[0] == kDbfDeleted; }
   Value fieldValue(std::size_t index) override;
+  const std::uint8_t* storedField(std::size_t index) override { return record_ + layout_.fields[index].offset; }
 
   // Beyond the record source
   std::uint8_t version() const { return layout_.version; }
@@ -92,13 +94,22 @@ class DbfTable final : public RecordSource {
   void appendRecord(const std::uint8_t* image);
   void setDeleted(bool deleted);   // nothing on the phantom record
   void putValue(std::size_t index, const Value& value);
+  // The current record's bytes, marked changed, for fields written in place
+  // through encodeField / encodeMemoText; the checks of a field write first.
+  std::uint8_t* recordForWrite(const char* operation);
 
   // Converts `value` for field `index` into `out` (the field's length), as a
   // field write stores it; a memo text is written to the memo file here.
   // TypeMismatch / DataWidth name this table and the field; `out` is untouched then.
   void encodeField(std::size_t index, const Value& value, std::uint8_t* out);
+  // Stores a memo text for field `index` (an M field) into `out` as a field
+  // write of that text does: appended to the memo file, `out` gets its block
+  // number; an empty text leaves the field blank.
+  void encodeMemoText(std::size_t index, std::string_view text, std::uint8_t* out);
   // The memo text that field `index` of the current record references ("" when blank).
   std::string memoText(std::size_t index);
+  // The same into `text`, so that a caller reading a text per record can keep one buffer.
+  void memoTextInto(std::size_t index, std::string& text);
 
   // Removes the records marked deleted; exclusive and writable only. Without
   // a deleted record nothing is written. Otherwise the kept records are
@@ -142,7 +153,7 @@ class DbfTable final : public RecordSource {
   bool changed_ = false;          // any write since open: the header date is renewed
 
   // Record window: records [windowFirst_, windowFirst_ + windowCount_).
-  std::vector<std::uint8_t> window_;
+  ScratchBuffer window_;  // kept across tables (scratch_memory.h); one byte more than the records
   std::uint32_t windowCapacity_ = 1;
   std::uint32_t windowFirst_ = 0;  // 0: empty
   std::uint32_t windowCount_ = 0;

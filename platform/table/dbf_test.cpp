@@ -278,15 +278,15 @@ TEST(DbfHeader, CountAndDateKeptRightOnAppend) {
   b[1] = 80;  // an old update date
   writeFile(path, b);
   DBUSEAREA(false, "", path, "", true, false, "");  // shared, so the test can read the file meanwhile
-  for (int i = 0; i < 600; ++i) DBAPPEND();  // more than one record window
+  for (int i = 0; i < 2000; ++i) DBAPPEND();  // 2 MB: more than one record window
   DBGOTO(1);
   // Records that reached the disk are counted in the header before the close.
   b = readFile(path);
-  EXPECT_EQ(le32(b, 4), 600u);
+  EXPECT_EQ(le32(b, 4), 2000u);
   EXPECT_EQ(b.substr(1, 3), todayBytes());
   DBCLOSEAREA();
   b = readFile(path);
-  EXPECT_EQ(b.size(), 66u + 600 * 1001 + 1);
+  EXPECT_EQ(b.size(), 66u + 2000 * 1001 + 1);
   // A read-only open changes nothing.
   DBUSEAREA(false, "", path, "", true, true, "");
   DBCLOSEAREA();

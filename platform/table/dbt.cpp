@@ -4,6 +4,7 @@
 
 #include "platform/base/error.h"
 #include "platform/table/append_only_memo.h"
+#include "platform/table/short_bytes.h"
 
 namespace plat {
 
@@ -18,7 +19,7 @@ class DbtMemo final : public AppendOnlyMemo {
   // Reads up to the first 1A. Texts written by the dBASE III form end in 1A 1A;
   // stopping at the first one gives the same text and never runs into the next
   // text when a writer ended with a single 1A.
-  std::string read(std::uint32_t block) override {
+  void readInto(std::uint32_t block, std::string& text) override {
     if (block == 0) raiseCorrupt(path(), 0, "memo reference to block 0 (the header)", "read memo");
     std::uint64_t start = static_cast<std::uint64_t>(block) * kDbtBlockSize;
     std::uint64_t size = file_.size();
@@ -27,15 +28,15 @@ class DbtMemo final : public AppendOnlyMemo {
                    "memo block " + std::to_string(block) + " lies past the end of the memo file (" +
                        std::to_string(size) + " bytes)",
                    "read memo");
-    std::string text;
+    text.clear();
     std::uint64_t at = start;
     while (at < size) {
       std::size_t n = 0;
       const std::uint8_t* p = file_.view(at, static_cast<std::size_t>(size - at), n);
       const char* chunk = reinterpret_cast<const char*>(p);
-      if (const void* end = std::memchr(chunk, kEndOfText, n)) {
-        text.append(chunk, static_cast<std::size_t>(static_cast<const char*>(end) - chunk));
-        return text;
+      if (const std::uint8_t* end = findByte(p, n, kEndOfText)) {
+        text.append(chunk, static_cast<std::size_t>(end - p));
+        return;
       }
       text.append(chunk, n);
       at += n;

@@ -23,7 +23,7 @@ class FptMemo final : public AppendOnlyMemo {
     if (blockSize_ == 0) blockSize_ = 1;  // a block-size setting of 0 means 1-byte blocks
   }
 
-  std::string read(std::uint32_t block) override {
+  void readInto(std::uint32_t block, std::string& text) override {
     std::uint64_t start = static_cast<std::uint64_t>(block) * blockSize_;
     std::uint64_t size = file_.size();
     if (start < kMemoHeaderMinSize)
@@ -44,9 +44,8 @@ class FptMemo final : public AppendOnlyMemo {
       raiseCorrupt(path(), start + 4,
                    "memo text of " + std::to_string(length) + " bytes runs past the end of the memo file",
                    "read memo");
-    std::string text(length, '\0');
+    text.resize(length);
     if (length) file_.read(start + 8, text.data(), length);
-    return text;
   }
 
   std::uint32_t append(std::string_view text) override {

@@ -46,12 +46,24 @@ class KeyExpression {
   // The value on the table's current record.
   Value evaluate(RecordSource& table) const;
 
+  // The character key of the current record, cut or blank-padded to `size`
+  // bytes as a character index key is, written to `out` straight from the
+  // record's stored bytes: for an expression that is a character field or
+  // UPPER() of one, over a table that gives its stored bytes
+  // (RecordSource::storedField). False, with nothing written, when the value
+  // has to be evaluated instead. Gives exactly the bytes evaluate() would.
+  bool writeCharacterKey(RecordSource& table, std::uint8_t* out, std::size_t size) const;
+
   const std::string& text() const { return text_; }
   const std::string& file() const { return file_; }
 
  private:
   KeyExpression() = default;
+  enum class Direct { None, Field, UpperField };  // what writeCharacterKey can serve
+
   std::shared_ptr<const keyexpr::Node> root_;
+  Direct direct_ = Direct::None;
+  std::size_t directField_ = 0;
   std::string text_;
   std::string file_;
 };

@@ -1,9 +1,13 @@
 // Tree-walking evaluation of compiled key expressions, and the public
 // compile/evaluate entry points that put the expression text and the index
 // file into every error.
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstring>
 
 #include "platform/base/error.h"
+#include "platform/table/codepage.h"
 #include "platform/table/keyexpr.h"
 #include "platform/table/keyexpr_ast.h"
 
@@ -30,11 +34,15 @@ Value evaluate(const Node& n, RecordSource& table) {
     case NodeKind::Field:
       return table.fieldValue(n.field);
     case NodeKind::Call: {
-      std::vector<Value> args;
-      args.reserve(n.kids.size());
-      for (const auto& k : n.kids) args.push_back(evaluate(*k, table));
+      // Arguments on the stack: a call per record must not cost an allocation.
+      constexpr std::size_t kInline = 4;
+      const std::size_t count = n.kids.size();
+      std::array<Value, kInline> inlineArgs;
+      std::vector<Value> moreArgs(count > kInline ? count : 0);
+      Value* args = count > kInline ? moreArgs.data() : inlineArgs.data();
+      for (std::size_t i = 0; i < count; ++i) args[i] = evaluate(*n.kids[i], table);
       CallContext ctx{table};
-      Value v = n.function->call(args, ctx);
+      Value v = n.function->call(std::span<const Value>(args, count), ctx);
       if (v.isChr()) checkTextLength(v.chr().size(), n.function->name.c_str());
       return v;
     }
@@ -89,7 +97,32 @@ KeyExpression KeyExpression::compile(std::string_view text, const RecordSource& 
   } catch (const RuntimeError& e) {
     rethrow(e, k.text_.substr(0, kMaxKeyExpressionBytes), k.file_, "");
   }
+  const keyexpr::Node& root = *k.root_;
+  auto isCharacterField = [&](const keyexpr::Node& n) {
+    return n.kind == keyexpr::NodeKind::Field && table.field(n.field).type == 'C';
+  };
+  if (isCharacterField(root)) {
+    k.direct_ = Direct::Field;
+    k.directField_ = root.field;
+  } else if (root.kind == keyexpr::NodeKind::Call && root.function == findFunction("UPPER") &&
+             root.function->builtIn && root.kids.size() == 1 && isCharacterField(*root.kids[0])) {
+    k.direct_ = Direct::UpperField;
+    k.directField_ = root.kids[0]->field;
+  }
   return k;
+}
+
+bool KeyExpression::writeCharacterKey(RecordSource& table, std::uint8_t* out, std::size_t size) const {
+  if (direct_ == Direct::None) return false;
+  const std::uint8_t* stored = table.storedField(directField_);
+  if (stored == nullptr) return false;
+  std::size_t n = std::min(size, static_cast<std::size_t>(table.field(directField_).len));
+  if (direct_ == Direct::Field)
+    std::memcpy(out, stored, n);
+  else
+    upperInto(processCodePage(), stored, n, out);  // UPPER() works under the process page
+  std::memset(out + n, ' ', size - n);
+  return true;
 }
 
 Value KeyExpression::evaluate(RecordSource& table) const {

@@ -6,6 +6,7 @@
 
 #include "platform/table/codepage.h"
 #include "platform/table/functions.h"
+#include "platform/table/ntx_key.h"
 #include "platform/table/ntx_memory_table.h"
 #include "platform/table/settings.h"
 
@@ -204,6 +205,58 @@ TEST_F(KeyExprTest, UpperFollowsTheProcessCodePage) {
   EXPECT_EQ(e.evaluate(t).chr(), "\xAC\x7B");
   SETCODEPAGE("HR437");
   EXPECT_EQ(e.evaluate(t).chr(), "\x9F\x5B");
+}
+
+// A table that gives its character fields' stored bytes, as a DBF table does.
+class StoredBytesTable : public MemoryTable {
+ public:
+  using MemoryTable::MemoryTable;
+  const std::uint8_t* storedField(std::size_t index) override {
+    if (field(index).type != 'C' || recNo() > recCount()) return nullptr;
+    return reinterpret_cast<const std::uint8_t*>(row(recNo())[index].chr().data());
+  }
+};
+
+// The keys written from the stored bytes are the keys of the evaluated value,
+// under every process page and for keys shorter and longer than the field;
+// expressions that are not a field or UPPER() of one are left to evaluation.
+TEST_F(KeyExprTest, CharacterKeysFromStoredBytesAreTheEvaluatedKeys) {
+  StoredBytesTable t({{"NAZIV", 'C', 10, 0}, {"BROJ", 'N', 4, 0}});
+  t.add({Value::chr("\x9F\x7B" "ab Zz\xA7\x86 "), Value::num(7, 4, 0)});
+  t.goTo(1);
+  MemoryTable plain({{"NAZIV", 'C', 10, 0}});
+  plain.add({Value::chr("abcdefghij")});
+  plain.goTo(1);
+  const struct {
+    const char* expr;
+    bool direct;
+  } cases[] = {
+      {"NAZIV", true},           {"naziv", true},         {"FIELD->NAZIV", true},
+      {"UPPER(NAZIV)", true},    {"upper( naziv )", true}, {"UPPER(NAZIV)+'x'", false},
+      {"SUBSTR(NAZIV,2)", false}, {"LOWER(NAZIV)", false}, {"UPPER(UPPER(NAZIV))", false},
+      {"STR(BROJ)", false},
+  };
+  for (const char* page : {"EN", "HR852", "HR437"}) {
+    SETCODEPAGE(page);
+    for (const auto& c : cases)
+      for (int size : {10, 4, 14}) {
+        SCOPED_TRACE(std::string(page) + " " + c.expr + " size " + std::to_string(size));
+        KeyExpression e = KeyExpression::compile(c.expr, t);
+        std::string direct(static_cast<std::size_t>(size), '?');
+        bool wrote = e.writeCharacterKey(t, reinterpret_cast<std::uint8_t*>(direct.data()), direct.size());
+        ASSERT_EQ(wrote, c.direct);
+        if (!wrote) {
+          EXPECT_EQ(direct, std::string(static_cast<std::size_t>(size), '?'));
+          continue;
+        }
+        std::string evaluated(static_cast<std::size_t>(size), '\0');
+        ntxEncodeKey(e.evaluate(t), NtxKeyFormat{NtxKeyType::Character, size, 0},
+                     reinterpret_cast<std::uint8_t*>(evaluated.data()), "", c.expr);
+        EXPECT_EQ(direct, evaluated);
+        std::uint8_t none[16];
+        EXPECT_FALSE(KeyExpression::compile(c.expr, plain).writeCharacterKey(plain, none, 10));
+      }
+  }
 }
 
 TEST_F(KeyExprTest, ErrorsNameTheKindTheExpressionAndTheFile) {

@@ -21,7 +21,14 @@ class MemoFile {
   virtual ~MemoFile() = default;
   virtual const std::string& path() const = 0;
   // The text whose first block is `block`; Corruption when the reference is bad.
-  virtual std::string read(std::uint32_t block) = 0;
+  std::string read(std::uint32_t block) {
+    std::string text;
+    readInto(block, text);
+    return text;
+  }
+  // The same into `text` (replacing what it held), so that a caller reading a
+  // text per record can keep one buffer.
+  virtual void readInto(std::uint32_t block, std::string& text) = 0;
   // Appends a (non-empty) text and returns its first block number.
   virtual std::uint32_t append(std::string_view text) = 0;
   virtual void flush() = 0;

@@ -42,10 +42,13 @@ NtxBuild::NtxBuild(RecordSource& table, const KeyExpression& expr, const NtxKeyF
     PositionGuard guard(table);
     std::uint32_t n = table.recCount();
     keys_.reserve(n);
+    const bool character = format_.type == NtxKeyType::Character;
+    const std::size_t size = static_cast<std::size_t>(format_.size);
     for (std::uint32_t rec = 1; rec <= n; ++rec) {
       table.goTo(rec);
-      Value v = expr.evaluate(table);
-      ntxEncodeKey(v, format_, keys_.append(rec), expr.file(), expr.text());
+      std::uint8_t* out = keys_.append(rec);
+      if (character && expr.writeCharacterKey(table, out, size)) continue;
+      ntxEncodeKey(expr.evaluate(table), format_, out, expr.file(), expr.text());
     }
   }
   order_ = ntxSortKeys(keys_, format_.type == NtxKeyType::Character, table.codePage(), unique);

@@ -37,11 +37,14 @@ class NtxBuild {
   NtxHeader write(ByteSink& out, NtxHeader header) const;
 
   std::size_t keyCount() const { return order_.size(); }
+  // What the build holds while it sorts and writes: the keys and the order.
+  std::size_t memoryBytes() const { return keys_.memoryBytes() + order_.memoryBytes(); }
+  std::size_t keyBytes() const { return keys_.count() * keys_.keySize(); }
 
  private:
   NtxKeyFormat format_;
   NtxKeyTable keys_;
-  std::vector<std::uint32_t> order_;
+  NtxOrder order_;
 };
 
 }  // namespace plat

@@ -3,74 +3,157 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <new>
 
 namespace plat {
 
+void NtxKeyTable::reserve(std::size_t count) {
+  if (count > capacity_) grow(count);
+}
+
+std::uint8_t* NtxKeyTable::append(std::uint32_t recNo) {
+  if (count_ == capacity_) grow(std::max<std::size_t>(16, capacity_ * 2));
+  if (recNos_.empty() && recNo != count_ + 1) {
+    // Entries out of record order: from now on each keeps its number.
+    recNos_.reserve(capacity_);
+    for (std::size_t i = 0; i < count_; ++i) recNos_.push_back(static_cast<std::uint32_t>(i + 1));
+  }
+  if (!recNos_.empty()) recNos_.push_back(recNo);
+  return keys_.data() + count_++ * keySize_;
+}
+
+void NtxKeyTable::grow(std::size_t count) {
+  ScratchBuffer more(count * keySize_);
+  if (count_) std::memcpy(more.data(), keys_.data(), count_ * keySize_);
+  keys_ = std::move(more);
+  capacity_ = count;
+  if (!recNos_.empty()) recNos_.reserve(count);
+}
+
 namespace {
 
+using Map = std::array<std::uint8_t, 256>;
+
 // Dense ranks of the page's byte weights: same order, one byte each.
-std::array<std::uint8_t, 256> rankTable(CodePage page) {
+Map rankTable(CodePage page) {
   std::array<std::uint16_t, 256> weight{};
   for (int b = 0; b < 256; ++b) weight[b] = collationWeight(page, static_cast<std::uint8_t>(b));
   std::array<std::uint16_t, 256> distinct = weight;
   std::sort(distinct.begin(), distinct.end());
   auto end = std::unique(distinct.begin(), distinct.end());
-  std::array<std::uint8_t, 256> rank{};
+  Map rank{};
   for (int b = 0; b < 256; ++b)
-    rank[b] =
-        static_cast<std::uint8_t>(std::lower_bound(distinct.begin(), end, weight[b]) - distinct.begin());
+    rank[b] = static_cast<std::uint8_t>(std::lower_bound(distinct.begin(), end, weight[b]) - distinct.begin());
   return rank;
 }
 
-struct Item {
-  std::uint64_t prefix;
-  std::uint32_t index;
+bool isPermutation(const Map& m, Map& inverse) {
+  std::array<bool, 256> seen{};
+  for (int b = 0; b < 256; ++b) {
+    if (seen[m[b]]) return false;
+    seen[m[b]] = true;
+    inverse[m[b]] = static_cast<std::uint8_t>(b);
+  }
+  return true;
+}
+
+void mapBytes(std::uint8_t* p, std::size_t n, const Map& m) {
+  for (std::size_t i = 0; i < n; ++i) p[i] = m[p[i]];
+}
+
+// Turns the keys into ranks for the sort and back into their bytes after it,
+// also when the sort is left by an exception.
+class RankedInPlace {
+ public:
+  RankedInPlace(std::uint8_t* keys, std::size_t bytes, const Map& rank, Map inverse)
+      : keys_(keys), bytes_(bytes), inverse_(inverse) {
+    mapBytes(keys_, bytes_, rank);
+  }
+  ~RankedInPlace() { mapBytes(keys_, bytes_, inverse_); }
+  RankedInPlace(const RankedInPlace&) = delete;
+  RankedInPlace& operator=(const RankedInPlace&) = delete;
+
+ private:
+  std::uint8_t* keys_;
+  std::size_t bytes_;
+  Map inverse_;
 };
+
+inline std::uint64_t bigEndian64(const std::uint8_t* p) {
+  std::uint64_t v;
+  std::memcpy(&v, p, 8);
+  return __builtin_bswap64(v);
+}
+
+// memcmp's order over `len` bytes, eight at a time, without a library call.
+inline int compareBytes(const std::uint8_t* a, const std::uint8_t* b, std::size_t len) {
+  for (; len >= 8; a += 8, b += 8, len -= 8) {
+    std::uint64_t x = bigEndian64(a), y = bigEndian64(b);
+    if (x != y) return x < y ? -1 : 1;
+  }
+  for (; len > 0; ++a, ++b, --len)
+    if (*a != *b) return *a < *b ? -1 : 1;
+  return 0;
+}
 
 }  // namespace
 
-std::vector<std::uint32_t> ntxSortKeys(const NtxKeyTable& keys, bool collate, CodePage page, bool unique) {
+NtxOrder ntxSortKeys(NtxKeyTable& keys, bool collate, CodePage page, bool unique) {
   const std::size_t n = keys.count();
   const std::size_t ks = keys.keySize();
-  const std::uint8_t* base = n ? keys.key(0) : nullptr;
+  if (n == 0) return NtxOrder();
 
-  std::vector<std::uint8_t> ranked;
-  if (collate && page != CodePage::EN && n) {
-    std::array<std::uint8_t, 256> rank = rankTable(page);
-    ranked.resize(n * ks);
-    for (std::size_t i = 0; i < n * ks; ++i) ranked[i] = rank[base[i]];
-    base = ranked.data();
+  // The bytes the comparisons look at: the keys themselves, turned into ranks
+  // in place for the time of the sort; a copy only for a page whose weights
+  // are not all distinct (none of this engine's pages).
+  const std::uint8_t* base = keys.key(0);
+  std::unique_ptr<std::uint8_t[]> rankedCopy;
+  std::unique_ptr<RankedInPlace> ranked;
+  if (collate && page != CodePage::EN) {
+    Map rank = rankTable(page), inverse{};
+    if (isPermutation(rank, inverse)) {
+      ranked = std::make_unique<RankedInPlace>(keys.key(0), n * ks, rank, inverse);
+    } else {
+      rankedCopy.reset(new std::uint8_t[n * ks]);
+      std::memcpy(rankedCopy.get(), base, n * ks);
+      mapBytes(rankedCopy.get(), n * ks, rank);
+      base = rankedCopy.get();
+    }
   }
 
-  std::vector<Item> items(n);
+  ScratchBuffer storage(n * sizeof(NtxSortItem));
+  NtxSortItem* items = reinterpret_cast<NtxSortItem*>(storage.data());
   const std::size_t head = std::min<std::size_t>(8, ks);
   for (std::size_t i = 0; i < n; ++i) {
     const std::uint8_t* k = base + i * ks;
-    std::uint64_t p = 0;
-    for (std::size_t j = 0; j < 8; ++j) p = (p << 8) | (j < head ? k[j] : 0);
-    items[i] = Item{p, static_cast<std::uint32_t>(i)};
+    std::uint8_t first[8] = {0, 0, 0, 0, 0, 0, 0, 0};
+    std::memcpy(first, k, head);
+    std::uint64_t p = bigEndian64(first);
+    items[i] = NtxSortItem{static_cast<std::uint32_t>(p >> 32), static_cast<std::uint32_t>(p),
+                           static_cast<std::uint32_t>(i)};
   }
   const std::size_t tail = ks > 8 ? ks - 8 : 0;
-  auto sameKey = [&](const Item& a, const Item& b) {
-    return a.prefix == b.prefix &&
-           (tail == 0 || std::memcmp(base + a.index * ks + 8, base + b.index * ks + 8, tail) == 0);
+  auto tailOf = [&](const NtxSortItem& a) { return base + static_cast<std::size_t>(a.index) * ks + 8; };
+  auto sameKey = [&](const NtxSortItem& a, const NtxSortItem& b) {
+    return a.high == b.high && a.low == b.low && (tail == 0 || compareBytes(tailOf(a), tailOf(b), tail) == 0);
   };
-  std::sort(items.begin(), items.end(), [&](const Item& a, const Item& b) {
-    if (a.prefix != b.prefix) return a.prefix < b.prefix;
+  std::sort(items, items + n, [&](const NtxSortItem& a, const NtxSortItem& b) {
+    if (a.high != b.high) return a.high < b.high;
+    if (a.low != b.low) return a.low < b.low;
     if (tail) {
-      int c = std::memcmp(base + a.index * ks + 8, base + b.index * ks + 8, tail);
+      int c = compareBytes(tailOf(a), tailOf(b), tail);
       if (c != 0) return c < 0;
     }
     return a.index < b.index;
   });
 
-  std::vector<std::uint32_t> order;
-  order.reserve(n);
-  for (std::size_t i = 0; i < n; ++i) {
-    if (unique && i > 0 && sameKey(items[i - 1], items[i])) continue;
-    order.push_back(items[i].index);
+  std::size_t kept = n;
+  if (unique) {
+    kept = 1;
+    for (std::size_t i = 1; i < n; ++i)
+      if (!sameKey(items[kept - 1], items[i])) items[kept++] = items[i];
   }
-  return order;
+  return NtxOrder(std::move(storage), kept);
 }
 
 }  // namespace plat

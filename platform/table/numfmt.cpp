@@ -203,6 +203,33 @@ double valNumber(const char* text, std::size_t length, int* decimals) {
   return negative ? -v : v;
 }
 
+bool canonicalFieldNumber(const std::uint8_t* p, int len, int dec) {
+  auto digit = [](std::uint8_t c) { return c >= '0' && c <= '9'; };
+  int i = 0;
+  while (i < len && p[i] == ' ') ++i;
+  if (i == len) return false;
+  bool negative = p[i] == '-';
+  if (negative) ++i;
+  int intStart = i;
+  while (i < len && digit(p[i])) ++i;
+  int intDigits = i - intStart;
+  if (intDigits == 0 || (intDigits > 1 && p[intStart] == '0')) return false;
+  int significant = p[intStart] == '0' ? 0 : intDigits;
+  bool nonZero = significant > 0;
+  if (dec > 0) {
+    if (i != len - dec - 1 || p[i] != '.') return false;
+    for (++i; i < len; ++i) {
+      if (!digit(p[i])) return false;
+      if (nonZero || p[i] != '0') {
+        nonZero = true;
+        ++significant;  // digits from the first non-zero one on
+      }
+    }
+  }
+  if (i != len || significant > 15) return false;
+  return !negative || nonZero;
+}
+
 bool zeroFillSign(std::string& text) {
   for (char& c : text) {
     if (c == ' ') {

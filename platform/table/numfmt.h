@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -20,6 +21,14 @@ std::optional<std::string> fieldNumberText(double value, int len, int dec);
 // fieldNumberText into `out` (exactly `len` bytes); false, with `out`
 // untouched, when the value does not fit. No allocation: the field write's path.
 bool putFieldNumber(double value, int len, int dec, char* out);
+
+// True when the `len` bytes of an N/F field with `dec` decimals are exactly
+// what putFieldNumber(valNumber(bytes), len, dec) stores: right-aligned, no
+// leading zero, a '-' only before a non-zero value, for dec > 0 the point and
+// exactly dec digits, and at most 15 significant digits (so that the value
+// reads back exactly). Such bytes can be carried into a field of the same
+// length and decimals as they are.
+bool canonicalFieldNumber(const std::uint8_t* p, int len, int dec);
 
 // VAL(): leading blanks skipped, stops at the first byte that cannot continue
 // a number. `decimals` receives the number of decimals written.

@@ -127,6 +127,45 @@ TEST(NumberFormat, FastPathsAgreeWithTheDecimalText) {
   }
 }
 
+// Bytes called canonical are exactly what a field write of their value stores,
+// so a carry may copy them; everything else must go through the value.
+TEST(NumberFormat, CanonicalFieldBytesAreWhatAFieldWriteOfTheirValueStores) {
+  auto canonical = [](const std::string& t, int dec) {
+    return canonicalFieldNumber(reinterpret_cast<const std::uint8_t*>(t.data()), static_cast<int>(t.size()), dec);
+  };
+  EXPECT_TRUE(canonical("  12.50", 2));
+  EXPECT_TRUE(canonical("  0.05", 2));
+  EXPECT_TRUE(canonical(" -7", 0));
+  EXPECT_TRUE(canonical("999999999999999", 0));   // 15 digits
+  EXPECT_FALSE(canonical("1234567890123456", 0));  // 16: may not read back exactly
+  EXPECT_FALSE(canonical("12345678901234567", 0));
+  EXPECT_FALSE(canonical("  012", 0));
+  EXPECT_FALSE(canonical(" -0.00", 2));
+  EXPECT_FALSE(canonical("  1.5", 2));
+  EXPECT_FALSE(canonical("   +5", 0));
+  EXPECT_FALSE(canonical("     ", 0));
+  EXPECT_FALSE(canonical("12   ", 0));
+  EXPECT_FALSE(canonical("  .50", 2));
+
+  std::mt19937 rng(97);
+  int seen = 0;
+  for (int i = 0; i < 200000; ++i) {
+    int len = 1 + static_cast<int>(rng() % 20);
+    int dec = len > 2 && rng() % 2 ? static_cast<int>(rng() % static_cast<unsigned>(len - 1)) : 0;
+    std::string t(static_cast<std::size_t>(len), ' ');
+    int start = static_cast<int>(rng() % static_cast<unsigned>(len));
+    for (int k = start; k < len; ++k) t[static_cast<std::size_t>(k)] = static_cast<char>('0' + rng() % 10);
+    if (start > 0 && rng() % 3 == 0) t[static_cast<std::size_t>(start - 1)] = '-';
+    if (dec > 0) t[static_cast<std::size_t>(len - dec - 1)] = '.';
+    if (!canonical(t, dec)) continue;
+    ++seen;
+    std::string stored(static_cast<std::size_t>(len), '?');
+    ASSERT_TRUE(putFieldNumber(valNumber(t), len, dec, stored.data())) << t;
+    ASSERT_EQ(stored, t) << "dec " << dec;
+  }
+  EXPECT_GT(seen, 10000);
+}
+
 TEST(Settings, DateTextByThePicture) {
   std::string saved = dateFormat();
   EXPECT_EQ(saved, "dd.mm.yy");

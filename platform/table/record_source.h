@@ -34,6 +34,12 @@ class RecordSource {
 
   // The current record's field value, as FIELDGET gives it (memo text for M).
   virtual Value fieldValue(std::size_t index) = 0;
+
+  // The field's bytes on the current record as the table file stores them
+  // (field(index).len of them), for a source that keeps its records as such
+  // bytes; nullptr for any other. Valid until the next positioning or write.
+  // What key building reads instead of making a value per record.
+  virtual const std::uint8_t* storedField(std::size_t index) { return nullptr; }
 };
 
 // An index open on a work area's table. The NTX layer implements it; the work

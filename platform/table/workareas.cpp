@@ -7,6 +7,7 @@
 // engine does not update index pages record by record.
 #include "platform/table/workareas.h"
 
+#include <algorithm>
 #include <exception>
 #include <map>
 
@@ -28,16 +29,32 @@ struct Area {
 };
 
 struct Engine {
-  Engine() : current(&areas["1"]) {}
+  Engine() : current(&areas["1"]), previous(current) {}
+  std::vector<std::string> carryTexts;  // appendRecordByPosition's memo texts, kept across records
   std::map<std::string, Area> areas;  // map nodes stay put: `current` stays valid
   std::string currentName = "1";
   Area* current;
+  // The area selected before the current one: a loop that carries records
+  // between two areas selects each of them once per record.
+  std::string previousName = "1";
+  Area* previous;
   bool netErr = false;
 };
 
-Engine& engine() {
+// The engine is made on first use. Every field read and write goes through
+// engine(), so its fast path is kept to one load and test: the making, with
+// its guard, lies in a function of its own.
+[[gnu::noinline]] Engine& makeEngine() {
   static Engine e;
   return e;
+}
+
+Engine* theEngine = nullptr;
+
+inline Engine& engine() {
+  if (theEngine == nullptr) [[unlikely]]
+    theEngine = &makeEngine();
+  return *theEngine;
 }
 
 inline Area& area() { return *engine().current; }
@@ -50,6 +67,14 @@ inline DbfTable& table(const char* operation) {
   Area& a = area();
   if (!a.table) noTable(operation);
   return *a.table;
+}
+
+// A name already in the form areaKey gives: no blank at either end, no small letter.
+bool isAreaKey(const std::string& name) {
+  if (name.empty() || name.front() == ' ' || name.back() == ' ') return false;
+  for (char c : name)
+    if (c >= 'a' && c <= 'z') return false;
+  return true;
 }
 
 std::string areaKey(const std::string& name) {
@@ -131,10 +156,21 @@ void closeArea(Area& a) {
 
 void DBSELECTAREA(const std::string& name) {
   Engine& e = engine();
+  if (isAreaKey(name)) {
+    if (name == e.currentName) return;
+    if (name == e.previousName) {
+      std::swap(e.current, e.previous);
+      std::swap(e.currentName, e.previousName);
+      return;
+    }
+  }
   std::string key = areaKey(name);
   if (key.empty()) raise(ErrorKind::InvalidArgument, "empty work area name", "DBSELECTAREA");
-  e.currentName = key;
-  e.current = &e.areas[key];
+  if (key == e.currentName) return;
+  e.previousName = std::move(e.currentName);
+  e.previous = e.current;
+  e.currentName = std::move(key);
+  e.current = &e.areas[e.currentName];
 }
 
 const std::string& currentAreaName() { return engine().currentName; }
@@ -295,6 +331,23 @@ void __DBAPP(const std::string& file) {
   wrote(area());
   appendFrom(target, *source);
   source->close();
+}
+
+void appendRecordByPosition(const std::string& sourceArea) {
+  Engine& e = engine();
+  DbfTable& target = table("DBAPPEND");
+  std::string key = areaKey(sourceArea);
+  auto it = e.areas.find(key);
+  if (it == e.areas.end() || !it->second.table)
+    raise(ErrorKind::NoTable, "work area " + key + " holds no table", "FCOUNT");
+  DbfTable& source = *it->second.table;
+  if (&source == &target)
+    raise(ErrorKind::InvalidArgument, "a record cannot be carried into its own table", "DBAPPEND", target.path());
+  readMemoTexts(source, e.carryTexts);
+  DBAPPEND();  // marks the area's indexes stale, for the field writes too
+  std::size_t count = std::min(source.fieldCount(), target.fieldCount());
+  putFieldsByPosition(target, source, e.carryTexts, count);
+  if (source.fieldCount() > target.fieldCount()) badPosition(target, static_cast<int>(count) + 1, "FIELDPUT");
 }
 
 void __DBPACK() {

@@ -78,6 +78,17 @@ void __DBAPP(const std::string& file);
 // old files whole (dbf.h, ntx_index.h).
 void __DBPACK();
 
+// The positional carry of one record: what reading the record image of
+// `sourceArea`'s current record (FIELDGET of each field 1..FCOUNT() there),
+// DBAPPEND on the current area and FIELDPUT of value i into field i do, with
+// the same conversions, errors and order (memo texts read before the record
+// is appended; fields written in order, the ones before a failing field stay
+// written; a source field beyond the target's last raises FIELDPUT's error for
+// its position), and the same bytes; but without making a value per field
+// where the stored bytes can be carried (append_from.h). The new record is
+// current afterwards.
+void appendRecordByPosition(const std::string& sourceArea);
+
 // ---- indexes (NTX)
 // Opens an NTX index on the current table: reads the header, compiles the key
 // expression and evaluates it once. A sharing violation sets NETERR, opens nothing.

@@ -275,6 +275,122 @@ TEST(AppendByName, AValueThatDoesNotFitStopsBeforeItsRecord) {
   EXPECT_EQ(readFile(tmp.file("dst.fpt")).size(), 1024u + 2 * 64);
 }
 
+// The positional carry as the migrations write it: the record image of area
+// "1" read field by field, a new record in area "2", the image written field
+// by field. appendRecordByPosition must leave exactly what this leaves.
+void carryByImage() {
+  DBSELECTAREA("1");
+  std::vector<Value> image;
+  for (int i = 1; i <= FCOUNT(); ++i) image.push_back(FIELDGET(i));
+  DBSELECTAREA("2");
+  DBAPPEND();
+  for (std::size_t i = 0; i < image.size(); ++i) FIELDPUT(static_cast<int>(i) + 1, image[i]);
+}
+
+// Carries every record of `source` into a new table of `layout` at `target`,
+// by image or by the engine's record carry; the error text of a failure ("" when none).
+std::string carryAll(const std::string& source, const std::string& target, const Layout& layout, bool byImage) {
+  DBCREATE(target, layout);
+  DBSELECTAREA("1");
+  DBUSEAREA(false, "", source, "", true, true, "");
+  DBSELECTAREA("2");
+  DBUSEAREA(false, "", target, "", false, false, "");
+  std::string failure;
+  try {
+    for (DBSELECTAREA("1"), DBGOTOP(); !DBEOF(); DBSELECTAREA("1"), DBSKIP()) {
+      if (byImage) {
+        carryByImage();
+      } else {
+        DBSELECTAREA("2");
+        appendRecordByPosition("1");
+      }
+    }
+  } catch (const RuntimeError& e) {
+    failure = std::string(errorKindName(e.info().kind)) + ": " + e.info().description + " [" + e.info().operation +
+              "]";
+  }
+  DBCLOSEALL();
+  return failure;
+}
+
+// Replaces the bytes of field `at` (offset in the record, after the flag) of record `rec`.
+void patchField(const std::string& path, std::uint32_t rec, std::size_t at, const std::string& bytes) {
+  std::string b = readFile(path);
+  b.replace(le16(b, 8) + (rec - 1) * le16(b, 10) + 1 + at, bytes.size(), bytes);
+  writeFile(path, b);
+}
+
+TEST(AppendByPosition, LeavesTheBytesOfTheRecordImageWrittenFieldByField) {
+  TempDir tmp;
+  std::string source = tmp.file("src.dbf");
+  // Offsets after the flag: A 0, B 6, C 13, D 16, E 26, F 31, G 39, H 40, I 48, J 68.
+  const Layout from = {{"A", 'C', 6, 0},  {"B", 'N', 7, 3}, {"C", 'C', 3, 0}, {"D", 'M', 10, 0},
+                       {"E", 'N', 5, 0},  {"F", 'D', 8, 0}, {"G", 'L', 1, 0}, {"H", 'F', 8, 2},
+                       {"I", 'N', 20, 0}, {"J", 'C', 10, 0}};
+  DBCREATE(source, from);
+  DBUSEAREA(false, "", source, "", false, false, "");
+  for (int i = 1; i <= 5; ++i) {
+    DBAPPEND();
+    FIELDPUT(1, Value::chr("Ime\x9F" + std::to_string(i)));
+    FIELDPUT(2, Value::num(i * 1.0625 - 3));
+    FIELDPUT(3, Value::chr("OLD"));
+    FIELDPUT(4, Value::chr(i == 3 ? "" : "tekst " + std::to_string(i)));
+    FIELDPUT(5, Value::num(i * 100 - 250));
+    FIELDPUT(6, Value::date(i == 4 ? Date{} : Date::fromYmd(1990 + i, i, 2 * i)));
+    FIELDPUT(7, Value::logical(i % 2 == 0));
+    FIELDPUT(8, Value::num(i / 3.0, 8, 2));
+    FIELDPUT(9, Value::num(i * 123456789.0));
+    FIELDPUT(10, Value::chr(i == 5 ? "" : "zapis " + std::to_string(i)));
+  }
+  DBCLOSEAREA();
+  // The loose forms other writers leave: leading zeros, a minus zero, digits
+  // past what a double holds, a blank number, a broken date.
+  patchField(source, 1, 26, "00012");
+  patchField(source, 2, 26, "   -0");
+  patchField(source, 3, 48, "12345678901234567891");
+  patchField(source, 4, 26, "     ");
+  patchField(source, 5, 31, "2024x102");
+  patchField(source, 5, 40, "  1.2345");
+
+  // Field i into field i: cut, widened, another number shape, the same shape,
+  // a text into a memo field, and fewer target fields than the source has.
+  const Layout to = {{"A", 'C', 4, 0},  {"B", 'N', 8, 2}, {"C", 'C', 5, 0}, {"D", 'M', 10, 0},
+                     {"E", 'N', 5, 0},  {"F", 'D', 8, 0}, {"G", 'L', 1, 0}, {"H", 'F', 8, 2},
+                     {"I", 'N', 20, 0}, {"J", 'M', 10, 0}};
+  EXPECT_EQ(carryAll(source, tmp.file("image.dbf"), to, true), "");
+  EXPECT_EQ(carryAll(source, tmp.file("record.dbf"), to, false), "");
+  EXPECT_EQ(readFile(tmp.file("record.dbf")), readFile(tmp.file("image.dbf")));
+  EXPECT_EQ(readFile(tmp.file("record.fpt")), readFile(tmp.file("image.fpt")));
+  EXPECT_EQ(le32(readFile(tmp.file("record.dbf")), 4), 5u);
+
+  // A value that does not fit, a type the field cannot take, and a source
+  // field beyond the target's last: the same error, and the same fields
+  // written before it.
+  const Layout narrow = {{"A", 'C', 6, 0}, {"B", 'N', 5, 3}};
+  const Layout mismatch = {{"A", 'C', 6, 0}, {"B", 'N', 7, 3}, {"C", 'N', 3, 0}};
+  const Layout shorter = {{"A", 'C', 6, 0}, {"B", 'N', 7, 3}, {"C", 'C', 3, 0}, {"D", 'M', 10, 0}};
+  for (const Layout& l : {narrow, mismatch, shorter}) {
+    std::string byImage = carryAll(source, tmp.file("image.dbf"), l, true);
+    std::string byRecord = carryAll(source, tmp.file("record.dbf"), l, false);
+    EXPECT_NE(byImage, "");
+    EXPECT_EQ(byRecord, byImage);
+    EXPECT_EQ(readFile(tmp.file("record.dbf")), readFile(tmp.file("image.dbf"))) << byImage;
+    EXPECT_EQ(readFile(tmp.file("record.fpt")), readFile(tmp.file("image.fpt"))) << byImage;
+  }
+}
+
+TEST(AppendByPosition, ADamagedMemoReferenceRaisesBeforeTheRecordIsAppended) {
+  TempDir tmp;
+  testing::OldTable old = testing::oldPartnerFixture();  // BROJ C5, OPIS M10
+  old.dbf.replace(32 + 64 + 1 + 16 + 6, 10, "        99");  // record 2's memo beyond the file
+  writeFile(tmp.file("old_kd.dbf"), old.dbf);
+  writeFile(tmp.file("old_kd.dbt"), old.dbt);
+  std::string failure =
+      carryAll(tmp.file("old_kd.dbf"), tmp.file("kd.dbf"), {{"BROJ", 'C', 5, 0}, {"OPIS", 'M', 10, 0}}, false);
+  EXPECT_NE(failure.find("record 2"), std::string::npos) << failure;
+  EXPECT_EQ(le32(readFile(tmp.file("kd.dbf")), 4), 1u);  // only the first record
+}
+
 // An index that only records its rebuilds.
 class CountingIndex : public OpenIndex {
  public:
