@@ -231,15 +231,13 @@ MigrationOutcome runMigrationFrame(const std::string& path, const KindSpec& kind
   try {
     buildNewTable(path, folder, kind, staged, newTable);
   } catch (...) {
-    // Invariant 4: nothing staged may outlive the failure.
+    // Invariant 4: closed here, the staged files can be erased as they go out
+    // of scope, and nothing staged outlives the failure.
     try {
       plat::DBCLOSEALL();
     } catch (const plat::RuntimeError&) {
       // The first error is the one the operator must see.
     }
-    memoStage.discard();
-    staged.discard();
-    tableStage.discard();
     throw;
   }
   const PendingWork work = [&] {
