@@ -29,7 +29,8 @@ class ScratchFolder {
  public:
   // Makes "<parent>/<prefix>-<pid>[-n]"; parent "" is the temporary folder.
   ScratchFolder(const std::string& parent, const std::string& prefix) {
-    std::filesystem::path base = parent.empty() ? std::filesystem::temp_directory_path() : std::filesystem::path(parent);
+    std::filesystem::path base =
+        parent.empty() ? std::filesystem::temp_directory_path() : std::filesystem::path(parent);
     std::filesystem::create_directories(base);
     for (int n = 0;; ++n) {
       std::string name = prefix;

@@ -294,6 +294,7 @@ def run_case(a, n, choice, scratch, env, sync):
             continue
         base = moved * rate
         print(f"  {p:24} {secs:13.3f} {moved / 1e6:9.3f} {base:12.5f} {secs / base:7.2f} {peak_mib:9.0f}")
+    print("  (the search reads only table headers: its ratio shows the fixed cost of walking the folders)")
     total_min = min(x["total"] for x in rounds)
     ratio = total_min / copy_min
     peak = max((x["peak"] or 0) for x in rounds)

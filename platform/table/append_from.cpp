@@ -124,33 +124,38 @@ void appendFrom(DbfTable& target, DbfTable& source) {
   }
 }
 
-void readMemoTexts(DbfTable& source, std::vector<std::string>& texts) {
+void readMemoTexts(DbfTable& source, const FieldTargets& targets, std::vector<std::string>& texts) {
   const DbfLayout& from = source.layout();
   if (texts.size() < from.fields.size()) texts.resize(from.fields.size());
-  for (std::size_t i = 0; i < from.fields.size(); ++i)
-    if (from.fields[i].desc.type == 'M') source.memoTextInto(i, texts[i]);
+  for (std::size_t i = 0; i < from.fields.size() && i < targets.size(); ++i)
+    if (targets[i] != 0 && from.fields[i].desc.type == 'M') source.memoTextInto(i, texts[i]);
 }
 
-void putFieldsByPosition(DbfTable& target, DbfTable& source, const std::vector<std::string>& texts,
-                         std::size_t count) {
+std::size_t putFieldsMapped(DbfTable& target, DbfTable& source, const std::vector<std::string>& texts,
+                            const FieldTargets& targets) {
   const DbfLayout& from = source.layout();
   const DbfLayout& to = target.layout();
   const std::uint8_t* rec = source.currentRecord();
   std::uint8_t* record = target.recordForWrite("FIELDPUT");
+  const std::size_t count = std::min(from.fields.size(), targets.size());
   for (std::size_t i = 0; i < count; ++i) {
+    if (targets[i] == 0) continue;
+    if (targets[i] < 0 || static_cast<std::size_t>(targets[i]) > to.fields.size()) return i;
+    const std::size_t t = static_cast<std::size_t>(targets[i] - 1);
     const DbfField& sf = from.fields[i];
-    std::uint8_t* out = record + to.fields[i].offset;
-    Carry carry = carryOf(sf.desc, to.fields[i].desc);
-    if (putStored(target, i, sf, rec, carry, out)) continue;
+    const DbfField& tf = to.fields[t];
+    std::uint8_t* out = record + tf.offset;
+    if (putStored(target, t, sf, rec, carryOf(sf.desc, tf.desc), out)) continue;
     if (sf.desc.type == 'M') {
-      if (to.fields[i].desc.type == 'M')
-        target.encodeMemoText(i, texts[i], out);
+      if (tf.desc.type == 'M')
+        target.encodeMemoText(t, texts[i], out);
       else
-        target.encodeField(i, Value::chr(texts[i]), out);
+        target.encodeField(t, Value::chr(texts[i]), out);
     } else {
-      target.encodeField(i, source.fieldValue(i), out);
+      target.encodeField(t, source.fieldValue(i), out);
     }
   }
+  return count;
 }
 
 }  // namespace plat

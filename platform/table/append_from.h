@@ -28,19 +28,25 @@ namespace plat {
 // leaves no partly written record behind; the records before it stay appended.
 void appendFrom(DbfTable& target, DbfTable& source);
 
-// The memo texts of the source's current record, each into texts[field] (the
-// entries of other fields are left as they are, and never read): what a record
-// image read takes from the memo file, before anything is written. A damaged
-// memo reference raises here.
-void readMemoTexts(DbfTable& source, std::vector<std::string>& texts);
+// Where each source field goes: targets[i] is the 1-based position in the
+// target of source field i, 0 for a field that is not carried.
+using FieldTargets = std::vector<int>;
 
-// Source fields 1..count of the source's current record stored into target
-// fields 1..count of the target's current record (count at most the smaller
-// field count; the two are different tables), as writing the record image
-// field by field does: in order, each as the field write of the source
-// field's value stores it, and on an error the fields before the failing one
-// stay written. `texts` are the record's memo texts from readMemoTexts.
-void putFieldsByPosition(DbfTable& target, DbfTable& source, const std::vector<std::string>& texts,
-                         std::size_t count);
+// The memo texts of the source's current record for the memo fields that are
+// carried, each into texts[field] (the other entries are left as they are,
+// and never read): what reading the values to carry takes from the memo file,
+// before anything is written. A damaged memo reference raises here.
+void readMemoTexts(DbfTable& source, const FieldTargets& targets, std::vector<std::string>& texts);
+
+// The carried fields of the source's current record stored into their target
+// fields of the target's current record (the two are different tables), as
+// writing the read values field by field does: in source field order, each as
+// the field write of the source field's value stores it, and on an error the
+// fields before the failing one stay written. `texts` are the record's memo
+// texts from readMemoTexts. Returns the number of source fields handled: all
+// of them, or the index of the first whose target position lies beyond the
+// target's fields (nothing is written for it; the caller raises).
+std::size_t putFieldsMapped(DbfTable& target, DbfTable& source, const std::vector<std::string>& texts,
+                            const FieldTargets& targets);
 
 }  // namespace plat

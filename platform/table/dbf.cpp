@@ -80,7 +80,8 @@ bool putStoredDate(Date d, std::uint8_t* out) {
   std::size_t at = 0;
   for (const auto& [value, width] : parts) {
     int v = value;
-    for (int i = width - 1; i >= 0; --i, v /= 10) out[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>('0' + v % 10);
+    for (int i = width - 1; i >= 0; --i, v /= 10)
+      out[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>('0' + v % 10);
     at += static_cast<std::size_t>(width);
   }
   return true;

@@ -30,7 +30,8 @@ struct Area {
 
 struct Engine {
   Engine() : current(&areas["1"]), previous(current) {}
-  std::vector<std::string> carryTexts;  // appendRecordByPosition's memo texts, kept across records
+  std::vector<std::string> carryTexts;  // the record carry's memo texts, kept across records
+  std::vector<int> identityTargets;     // 1, 2, 3, ...: the positional carry's field targets
   std::map<std::string, Area> areas;  // map nodes stay put: `current` stays valid
   std::string currentName = "1";
   Area* current;
@@ -333,21 +334,42 @@ void __DBAPP(const std::string& file) {
   source->close();
 }
 
-void appendRecordByPosition(const std::string& sourceArea) {
-  Engine& e = engine();
-  DbfTable& target = table("DBAPPEND");
+namespace {
+
+DbfTable& carrySource(Engine& e, const std::string& sourceArea, DbfTable& target) {
   std::string key = areaKey(sourceArea);
   auto it = e.areas.find(key);
   if (it == e.areas.end() || !it->second.table)
     raise(ErrorKind::NoTable, "work area " + key + " holds no table", "FCOUNT");
-  DbfTable& source = *it->second.table;
-  if (&source == &target)
+  if (it->second.table.get() == &target)
     raise(ErrorKind::InvalidArgument, "a record cannot be carried into its own table", "DBAPPEND", target.path());
-  readMemoTexts(source, e.carryTexts);
+  return *it->second.table;
+}
+
+void carryRecord(DbfTable& target, DbfTable& source, const FieldTargets& targets) {
+  Engine& e = engine();
+  readMemoTexts(source, targets, e.carryTexts);
   DBAPPEND();  // marks the area's indexes stale, for the field writes too
-  std::size_t count = std::min(source.fieldCount(), target.fieldCount());
-  putFieldsByPosition(target, source, e.carryTexts, count);
-  if (source.fieldCount() > target.fieldCount()) badPosition(target, static_cast<int>(count) + 1, "FIELDPUT");
+  std::size_t done = putFieldsMapped(target, source, e.carryTexts, targets);
+  if (done < std::min(source.fieldCount(), targets.size())) badPosition(target, targets[done], "FIELDPUT");
+}
+
+}  // namespace
+
+void appendRecordByPosition(const std::string& sourceArea) {
+  Engine& e = engine();
+  DbfTable& target = table("DBAPPEND");
+  DbfTable& source = carrySource(e, sourceArea, target);
+  // Field i into field i: positions beyond the target's last raise at the first of them.
+  FieldTargets& identity = e.identityTargets;
+  while (identity.size() < source.fieldCount()) identity.push_back(static_cast<int>(identity.size()) + 1);
+  carryRecord(target, source, identity);
+}
+
+void appendRecordMapped(const std::string& sourceArea, const std::vector<int>& targets) {
+  Engine& e = engine();
+  DbfTable& target = table("DBAPPEND");
+  carryRecord(target, carrySource(e, sourceArea, target), targets);
 }
 
 void __DBPACK() {

@@ -89,6 +89,13 @@ void __DBPACK();
 // current afterwards.
 void appendRecordByPosition(const std::string& sourceArea);
 
+// The same carry with field i of the source (1-based) going into field
+// targets[i-1] of the new record, 0 for a field that is neither read nor
+// carried; fields are read, then written, in source field order. What reading
+// the values of the mapped fields, DBAPPEND and FIELDPUT(targets[i-1], value i)
+// do: the per-field carry by name, with the positions found once.
+void appendRecordMapped(const std::string& sourceArea, const std::vector<int>& targets);
+
 // ---- indexes (NTX)
 // Opens an NTX index on the current table: reads the header, compiles the key
 // expression and evaluates it once. A sharing violation sets NETERR, opens nothing.

@@ -379,6 +379,63 @@ TEST(AppendByPosition, LeavesTheBytesOfTheRecordImageWrittenFieldByField) {
   }
 }
 
+// The per-field carry by name as the migrations write it: the values of the
+// mapped fields read, a new record, each written into its target field.
+std::string carryMappedAll(const std::string& source, const std::string& target, const Layout& layout,
+                           const std::vector<int>& targets, bool byImage) {
+  DBCREATE(target, layout);
+  DBSELECTAREA("1");
+  DBUSEAREA(false, "", source, "", true, true, "");
+  DBSELECTAREA("2");
+  DBUSEAREA(false, "", target, "", false, false, "");
+  std::string failure;
+  try {
+    for (DBSELECTAREA("1"), DBGOTOP(); !DBEOF(); DBSELECTAREA("1"), DBSKIP()) {
+      if (byImage) {
+        std::vector<Value> values;
+        for (std::size_t i = 0; i < targets.size(); ++i)
+          values.push_back(targets[i] ? FIELDGET(static_cast<int>(i) + 1) : Value());
+        DBSELECTAREA("2");
+        DBAPPEND();
+        for (std::size_t i = 0; i < targets.size(); ++i)
+          if (targets[i]) FIELDPUT(targets[i], values[i]);
+      } else {
+        DBSELECTAREA("2");
+        appendRecordMapped("1", targets);
+      }
+    }
+  } catch (const RuntimeError& e) {
+    failure = std::string(errorKindName(e.info().kind)) + ": " + e.info().description;
+  }
+  DBCLOSEALL();
+  return failure;
+}
+
+TEST(AppendByPosition, AFieldMapCarriesLikeTheFieldByFieldCarryByName) {
+  TempDir tmp;
+  testing::OldTable old = testing::oldPartnerFixture();  // BROJ C5, OPIS M10 (DBT)
+  old.dbf.replace(32 + 64 + 1 + 16 + 6, 10, "        99");  // record 2's memo beyond the file
+  writeFile(tmp.file("old.dbf"), old.dbf);
+  writeFile(tmp.file("old.dbt"), old.dbt);
+  const Layout to = {{"NOVO", 'C', 3, 0}, {"OPIS", 'M', 10, 0}, {"BROJ", 'C', 8, 0}};
+  // The memo field left out: its damaged reference is never read.
+  EXPECT_EQ(carryMappedAll(tmp.file("old.dbf"), tmp.file("a.dbf"), to, {3, 0}, true), "");
+  EXPECT_EQ(carryMappedAll(tmp.file("old.dbf"), tmp.file("b.dbf"), to, {3, 0}, false), "");
+  EXPECT_EQ(readFile(tmp.file("b.dbf")), readFile(tmp.file("a.dbf")));
+  EXPECT_EQ(readFile(tmp.file("b.fpt")), readFile(tmp.file("a.fpt")));
+  // Fields in another order, the memo carried: the damage stops both at record 2.
+  std::string byImage = carryMappedAll(tmp.file("old.dbf"), tmp.file("a.dbf"), to, {3, 2}, true);
+  EXPECT_NE(byImage.find("record 2"), std::string::npos) << byImage;
+  EXPECT_EQ(carryMappedAll(tmp.file("old.dbf"), tmp.file("b.dbf"), to, {3, 2}, false), byImage);
+  EXPECT_EQ(readFile(tmp.file("b.dbf")), readFile(tmp.file("a.dbf")));
+  EXPECT_EQ(readFile(tmp.file("b.fpt")), readFile(tmp.file("a.fpt")));
+  // A target beyond the table's fields: FIELDPUT's error, after the fields before it.
+  byImage = carryMappedAll(tmp.file("old.dbf"), tmp.file("a.dbf"), to, {1, 7}, true);
+  EXPECT_NE(byImage, "");
+  EXPECT_EQ(carryMappedAll(tmp.file("old.dbf"), tmp.file("b.dbf"), to, {1, 7}, false), byImage);
+  EXPECT_EQ(readFile(tmp.file("b.dbf")), readFile(tmp.file("a.dbf")));
+}
+
 TEST(AppendByPosition, ADamagedMemoReferenceRaisesBeforeTheRecordIsAppended) {
   TempDir tmp;
   testing::OldTable old = testing::oldPartnerFixture();  // BROJ C5, OPIS M10
