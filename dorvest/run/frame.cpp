@@ -85,12 +85,13 @@ void carryPositional(const std::string& oldTable, const std::string& newTable, c
     // Records marked deleted are hidden by the process setting; the test keeps
     // them out even where that setting is off.
     if (!plat::DELETED()) {
-      plat::Array image = RECREAD();
+      // The engine's record carry stores what RECREAD, DBAPPEND and RECWRITE
+      // store, without a value per field.
+      const Value name = repair ? plat::FIELDGET(49) : Value();
       plat::DBSELECTAREA("2");
-      plat::DBAPPEND();
-      RECWRITE(image);
+      plat::appendRecordByPosition("1");
       if (repair) {
-        plat::FIELDPUT(naziv1, image[48]);
+        plat::FIELDPUT(naziv1, name);
         plat::FIELDPUT(tip1, Value::chr(" "));
       }
     }
@@ -121,14 +122,10 @@ void carryPerFieldByName(const std::string& oldTable, const std::string& newTabl
   while (!plat::DBEOF()) {
     plat::DBSELECTAREA("1");
     if (!plat::DELETED()) {
-      std::vector<Value> values;
-      values.reserve(old.size());
-      for (std::size_t i = 0; i < old.size(); ++i)
-        values.push_back(target[i] != 0 ? plat::FIELDGET(static_cast<int>(i) + 1) : Value());
+      // Each mapped old field read, a record appended, each value stored into
+      // its new field, in old field order.
       plat::DBSELECTAREA("2");
-      plat::DBAPPEND();
-      for (std::size_t i = 0; i < old.size(); ++i)
-        if (target[i] != 0) plat::FIELDPUT(target[i], values[i]);
+      plat::appendRecordMapped("1", target);
     }
     plat::DBSELECTAREA("1");
     plat::DBSKIP(1);
