@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/scratch_folder_fixture.h"
+
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -24,31 +26,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class Files : public ::testing::Test {
+class Files : public testing_support::ScratchFolderTest {
  protected:
-  void SetUp() override {
-    std::random_device rd;
-    dir_ =
-        fs::temp_directory_path() /
-        ("files-" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count() % 1000000007) +
-         "-" + std::to_string(rd()));
-    fs::create_directories(dir_);
-  }
-  void TearDown() override {
-    std::error_code ec;
-    for (const auto& e : fs::recursive_directory_iterator(dir_, ec))
-      fs::permissions(e.path(), fs::perms::owner_all, fs::perm_options::add, ec);
-    fs::remove_all(dir_, ec);
-  }
-  std::string path(const std::string& name) const { return (dir_ / name).string(); }
-  void write(const std::string& name, const std::string& bytes) const {
-    std::ofstream(path(name), std::ios::binary) << bytes;
-  }
-  std::string read(const std::string& name) const {
-    std::ifstream f(path(name), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(f), {});
-  }
-  bool exists(const std::string& name) const { return fs::exists(dir_ / name); }
+  Files() : ScratchFolderTest("files-") {}
   void makeReadOnly(const std::string& name) const {
     fs::permissions(dir_ / name, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
                     fs::perm_options::remove);
@@ -59,7 +39,6 @@ class Files : public ::testing::Test {
       EXPECT_NE(e.path().filename().string().rfind("~TMP~", 0), 0u) << e.path();
   }
 
-  fs::path dir_;
 };
 
 TEST_F(Files, FileFindsOrdinaryFilesOnly) {
