@@ -31,6 +31,7 @@
 #include <utility>
 
 #include "platform/base/error.h"
+#include "platform/os/write_behind.h"
 
 namespace plat {
 
@@ -71,10 +72,18 @@ class File {
   // Creates the file for reading and writing, emptying a file of that name.
   static File create(const std::string& path, FileShare share = FileShare::Exclusive);
 
+  // A second handle on the same open file, with the same access and none of
+  // the share-mode checks of a new open (those were passed by this one), for
+  // another thread to read through. Never counted: it changes nothing.
+  File duplicate() const;
+
   bool isOpen() const;
   const std::string& path() const { return path_; }
 
   std::uint64_t size() const;
+  // The system's time of the last write to the file, in its own units: only
+  // ever compared with another reading of the same file.
+  std::uint64_t lastWriteTime() const;
   // Reads up to `count` bytes at `offset`; fewer only at the end of the file.
   std::size_t readAt(std::uint64_t offset, void* buffer, std::size_t count) const;
   // Writes all `count` bytes at `offset`, extending the file when needed.
@@ -94,6 +103,7 @@ class File {
   int fd_ = -1;
 #endif
   std::string path_;
+  WriteBehind writeBehind_;
 };
 
 }  // namespace plat

@@ -50,19 +50,25 @@ OsError OsError::lastSystemError(const std::string& operation, const std::string
   return fromCode(static_cast<std::uint32_t>(errno), operation, file);
 }
 
-File::File(File&& other) noexcept : fd_(other.fd_), path_(std::move(other.path_)) { other.fd_ = -1; }
+File::File(File&& other) noexcept
+    : fd_(other.fd_), path_(std::move(other.path_)), writeBehind_(std::move(other.writeBehind_)) {
+  other.fd_ = -1;
+}
 
 File& File::operator=(File&& other) noexcept {
   if (this != &other) {
+    writeBehind_.settle();
     if (fd_ >= 0) ::close(fd_);
     fd_ = other.fd_;
     path_ = std::move(other.path_);
+    writeBehind_ = std::move(other.writeBehind_);
     other.fd_ = -1;
   }
   return *this;
 }
 
 File::~File() {
+  writeBehind_.settle();
   if (fd_ >= 0) ::close(fd_);
 }
 
@@ -117,12 +123,28 @@ File File::create(const std::string& path, FileShare share) {
   return f;
 }
 
+File File::duplicate() const {
+  int copy;
+  do copy = ::fcntl(fd_, F_DUPFD_CLOEXEC, 0); while (copy < 0 && errno == EINTR);
+  if (copy < 0) throw OsError::lastSystemError("duplicate", path_);
+  File f;
+  f.fd_ = copy;
+  f.path_ = path_;
+  return f;
+}
+
 bool File::isOpen() const { return fd_ >= 0; }
 
 std::uint64_t File::size() const {
   struct stat st;
   if (fstat(fd_, &st) != 0) throw OsError::lastSystemError("size", path_);
   return static_cast<std::uint64_t>(st.st_size);
+}
+
+std::uint64_t File::lastWriteTime() const {
+  struct stat st;
+  if (fstat(fd_, &st) != 0) throw OsError::lastSystemError("file time", path_);
+  return static_cast<std::uint64_t>(st.st_mtim.tv_sec) * 1000000000u + static_cast<std::uint64_t>(st.st_mtim.tv_nsec);
 }
 
 std::size_t File::readAt(std::uint64_t offset, void* buffer, std::size_t count) const {
@@ -155,6 +177,10 @@ void File::writeAt(std::uint64_t offset, const void* data, std::size_t count) {
   }
   countFileOperation("write", path_);
   if (failure) throw OsError::fromCode(static_cast<std::uint32_t>(failure), "write", path_);
+  if (writeBehind_.due(count)) {
+    const int fd = fd_;
+    writeBehind_.start([fd] { ::fdatasync(fd); });
+  }
 }
 
 void File::truncate(std::uint64_t size) {
@@ -164,6 +190,7 @@ void File::truncate(std::uint64_t size) {
 }
 
 void File::flush() {
+  writeBehind_.settle();
   int r;
   do r = ::fsync(fd_); while (r != 0 && errno == EINTR);
   int failure = r == 0 ? 0 : errno;
@@ -173,6 +200,7 @@ void File::flush() {
 
 void File::close() {
   if (fd_ < 0) return;
+  writeBehind_.settle();
   int fd = fd_;
   fd_ = -1;
   if (::close(fd) != 0 && errno != EINTR) throw OsError::lastSystemError("close", path_);

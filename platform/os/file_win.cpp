@@ -50,19 +50,25 @@ OsError OsError::lastSystemError(const std::string& operation, const std::string
   return fromCode(GetLastError(), operation, file);
 }
 
-File::File(File&& other) noexcept : handle_(other.handle_), path_(std::move(other.path_)) { other.handle_ = nullptr; }
+File::File(File&& other) noexcept
+    : handle_(other.handle_), path_(std::move(other.path_)), writeBehind_(std::move(other.writeBehind_)) {
+  other.handle_ = nullptr;
+}
 
 File& File::operator=(File&& other) noexcept {
   if (this != &other) {
+    writeBehind_.settle();
     if (handle_) CloseHandle(asHandle(handle_));
     handle_ = other.handle_;
     path_ = std::move(other.path_);
+    writeBehind_ = std::move(other.writeBehind_);
     other.handle_ = nullptr;
   }
   return *this;
 }
 
 File::~File() {
+  writeBehind_.settle();
   if (handle_) CloseHandle(asHandle(handle_));
 }
 
@@ -97,12 +103,29 @@ File File::create(const std::string& path, FileShare share) {
   return f;
 }
 
+File File::duplicate() const {
+  HANDLE copy = nullptr;
+  if (!DuplicateHandle(GetCurrentProcess(), asHandle(handle_), GetCurrentProcess(), &copy, 0, FALSE,
+                       DUPLICATE_SAME_ACCESS))
+    throw OsError::lastSystemError("duplicate", path_);
+  File f;
+  f.handle_ = copy;
+  f.path_ = path_;
+  return f;
+}
+
 bool File::isOpen() const { return handle_ != nullptr; }
 
 std::uint64_t File::size() const {
   LARGE_INTEGER n;
   if (!GetFileSizeEx(asHandle(handle_), &n)) throw OsError::lastSystemError("size", path_);
   return static_cast<std::uint64_t>(n.QuadPart);
+}
+
+std::uint64_t File::lastWriteTime() const {
+  FILETIME t;
+  if (!GetFileTime(asHandle(handle_), nullptr, nullptr, &t)) throw OsError::lastSystemError("file time", path_);
+  return (static_cast<std::uint64_t>(t.dwHighDateTime) << 32) | t.dwLowDateTime;
 }
 
 std::size_t File::readAt(std::uint64_t offset, void* buffer, std::size_t count) const {
@@ -142,6 +165,10 @@ void File::writeAt(std::uint64_t offset, const void* data, std::size_t count) {
   }
   countFileOperation("write", path_);
   if (failure) throw OsError::fromCode(failure, "write", path_);
+  if (writeBehind_.due(count)) {
+    HANDLE h = asHandle(handle_);
+    writeBehind_.start([h] { FlushFileBuffers(h); });
+  }
 }
 
 void File::truncate(std::uint64_t size) {
@@ -154,6 +181,7 @@ void File::truncate(std::uint64_t size) {
 }
 
 void File::flush() {
+  writeBehind_.settle();
   DWORD failure = FlushFileBuffers(asHandle(handle_)) ? 0 : GetLastError();
   countFileOperation("flush", path_);
   if (failure) throw OsError::fromCode(failure, "flush", path_);
@@ -161,6 +189,7 @@ void File::flush() {
 
 void File::close() {
   if (!handle_) return;
+  writeBehind_.settle();
   HANDLE h = asHandle(handle_);
   handle_ = nullptr;
   if (!CloseHandle(h)) throw OsError::lastSystemError("close", path_);

@@ -42,6 +42,7 @@ struct HandleOwner {
 DWORD copyBlocks(HANDLE in, HANDLE out, const std::string& outPath, std::uint64_t& total) {
   std::vector<char> buffer(kBlock);
   char* block = buffer.data();
+  WriteBehind writeBehind;
   for (;;) {
     DWORD got = 0;
     if (!ReadFile(in, block, kBlock, &got, nullptr)) return GetLastError();
@@ -52,6 +53,7 @@ DWORD copyBlocks(HANDLE in, HANDLE out, const std::string& outPath, std::uint64_
     countFileOperation("write", outPath);
     if (failure) return failure;
     total += put;
+    if (writeBehind.due(put)) writeBehind.start([out] { FlushFileBuffers(out); });
   }
 }
 
