@@ -57,6 +57,31 @@ std::string YU_INDEX(const plat::Value& text) {
   return plat::UPPER(text.chr());
 }
 
+namespace {
+
+// YU_INDEX of a whole character field written into a key (functions.h).
+bool yuIndexKey(const std::uint8_t* text, std::size_t length, std::uint8_t* out) {
+  if (moduleState().codePageChoice == "437") {
+    // AL_INDEX keeps the text's length only below 151 bytes and without a zero byte.
+    if (length >= 151) return false;
+    for (std::size_t i = 0; i < length; ++i) {
+      std::uint8_t b = text[i];
+      if (b >= 0x40 && b <= 0x5E)
+        b = AL_TABLE[b - 0x40];
+      else if (b >= 0x60 && b <= 0x7E)
+        b = AL_TABLE[b - 0x60];
+      if (b == 0) return false;
+      out[i] = b;
+    }
+    plat::upperInto(plat::processCodePage(), out, length, out);
+    return true;
+  }
+  plat::upperInto(plat::processCodePage(), text, length, out);
+  return true;
+}
+
+}  // namespace
+
 std::string C2C(const std::string& text) {
   static const Pair kPairs[] = {
       {0x9F, 'c'}, {0xAC, 'C'}, {0xA6, 'Z'}, {0xA7, 'z'}, {0x8F, 'C'},
@@ -79,6 +104,7 @@ void registerKeyFunctions() {
   using Args = std::span<const plat::Value>;
   plat::registerFunction("YU_INDEX", 1, 1,
                          [](Args a, plat::CallContext&) { return plat::Value::chr(YU_INDEX(a[0])); });
+  plat::setTextKeyWriter("YU_INDEX", yuIndexKey);
   plat::registerFunction("AL_INDEX", 0, 1, [](Args a, plat::CallContext&) {
     return plat::Value::chr(AL_INDEX(a.empty() ? plat::Value() : a[0]));
   });

@@ -5,6 +5,7 @@
 #include "dorvest/core/module_state.h"
 #include "platform/table/codepage.h"
 #include "platform/table/keyexpr.h"
+#include "platform/table/ntx_key.h"
 #include "platform/table/ntx_memory_table.h"
 
 namespace dorvest {
@@ -110,6 +111,51 @@ TEST(KeyFunctions, StoredExpressionsCallThemByName) {
   EXPECT_EQ(run("AL_INDEX(5)"), "");
   EXPECT_EQ(run("C2C(NAZIV)+C2W('^')"), "abC  x\xC8");
   EXPECT_THROW(run("C2C(1)"), plat::RuntimeError);
+}
+
+// A table that gives its character fields' stored bytes, as a DBF table does.
+class StoredBytesTable : public plat::MemoryTable {
+ public:
+  using MemoryTable::MemoryTable;
+  const std::uint8_t* storedField(std::size_t index) override {
+    if (field(index).type != 'C' || recNo() > recCount()) return nullptr;
+    return reinterpret_cast<const std::uint8_t*>(row(recNo())[index].chr().data());
+  }
+};
+
+// An index build writes YU_INDEX(field) keys straight from the field's bytes:
+// they must be the keys of the evaluated value for every byte, under both
+// choices and their process pages, for fields the 7-bit branch cuts (a zero
+// byte, 151 bytes and more) too, where the writer leaves the key to evaluation.
+TEST_F(YuIndexTest, KeysWrittenFromTheFieldAreTheEvaluatedKeys) {
+  registerKeyFunctions();
+  std::string every;
+  for (int b = 1; b < 256; ++b) every += static_cast<char>(b);
+  const std::string texts[] = {every.substr(0, 150), every.substr(150), std::string("ab\0cd", 5) + "   ",
+                               every.substr(0, 151), std::string(160, 'z')};
+  for (const char* choice : {"437", "852"}) {
+    moduleState().codePageChoice = choice;
+    plat::SETCODEPAGE(std::string(choice) == "437" ? "EN" : "HR852");
+    for (const std::string& text : texts) {
+      const int len = static_cast<int>(text.size());
+      StoredBytesTable t({{"NAZIV", 'C', len, 0}});
+      t.add({Value::chr(text)});
+      t.goTo(1);
+      plat::KeyExpression e = plat::KeyExpression::compile("YU_INDEX(NAZIV)", t);
+      for (int size : {len, 4}) {
+        SCOPED_TRACE(std::string(choice) + " length " + std::to_string(len) + " key " + std::to_string(size));
+        std::string direct(static_cast<std::size_t>(size), '?');
+        const bool wrote = e.writeCharacterKey(t, reinterpret_cast<std::uint8_t*>(direct.data()), direct.size());
+        const bool cut = std::string(choice) == "437" && (len >= 151 || text.find('\0') != std::string::npos);
+        ASSERT_EQ(wrote, !cut);
+        if (!wrote) continue;
+        std::string evaluated(static_cast<std::size_t>(size), '\0');
+        plat::ntxEncodeKey(e.evaluate(t), plat::NtxKeyFormat{plat::NtxKeyType::Character, size, 0},
+                           reinterpret_cast<std::uint8_t*>(evaluated.data()), "", "YU_INDEX(NAZIV)");
+        EXPECT_EQ(direct, evaluated);
+      }
+    }
+  }
 }
 
 }  // namespace

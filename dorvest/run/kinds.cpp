@@ -4,6 +4,7 @@
 #include "dorvest/core/path_split.h"
 #include "dorvest/core/printer_fix.h"
 #include "platform/base/error.h"
+#include "platform/table/ntx_ahead.h"
 #include "platform/table/ntx_index.h"
 #include "platform/table/workareas.h"
 
@@ -35,8 +36,14 @@ void correctPrinter() {
 // built on the filled table, under the code page it was opened with; they
 // take their names with the table.
 void buildPartnerIndexes(const std::string& folder, StagedFiles& staged) {
-  plat::DBCREATEINDEX(staged.stage(plat::ntxFileName(inFolder(folder, "KD_PB"))), "POR_BR");
-  plat::DBCREATEINDEX(staged.stage(plat::ntxFileName(inFolder(folder, "KD_VB"))), "VAN_BR");
+  const std::string byTaxNumber = staged.stage(plat::ntxFileName(inFolder(folder, "KD_PB")));
+  const std::string byOuterNumber = staged.stage(plat::ntxFileName(inFolder(folder, "KD_VB")));
+  // Both built in one pass over the new table, each sorted and written on a
+  // thread of its own; each creation below then only moves its file in.
+  const plat::NtxAhead ahead =
+      plat::NtxAhead::creations(plat::currentTable(), {{byTaxNumber, "POR_BR"}, {byOuterNumber, "VAN_BR"}});
+  plat::DBCREATEINDEX(byTaxNumber, "POR_BR");
+  plat::DBCREATEINDEX(byOuterNumber, "VAN_BR");
 }
 
 KindSpec makeKind(const char* workingCopy, const plat::Layout& layout, CarryMethod method) {

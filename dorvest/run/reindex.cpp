@@ -2,6 +2,7 @@
 
 #include "dorvest/common/log.h"
 #include "platform/table/codepage.h"
+#include "platform/table/ntx_ahead.h"
 #include "platform/table/workareas.h"
 #include "platform/ui/toolkit.h"
 
@@ -24,6 +25,13 @@ void reindexWith(const std::string& rawPath, const std::string& choice, const Re
   if (path.size() < 3 || plat::UPPER(path.substr(path.size() - 3)) != "DBF") return;
 
   const IndexFiles found = hooks.discover(path);
+  std::vector<std::string> indexPaths;
+  for (const std::string& name : found.names) indexPaths.push_back(found.folder + name);
+  // Every index file is built once the table is first open, in one pass over
+  // it, each sorted and written on a thread of its own; each rebuild below
+  // then only moves its file in (ntx_ahead.h).
+  plat::NtxAhead ahead;
+  bool builtAhead = false;
   for (const std::string& name : found.names) {
     const std::string indexPath = found.folder + name;
     hooks.log("Indeks (" + choice + "):" + indexPath);
@@ -38,6 +46,10 @@ void reindexWith(const std::string& rawPath, const std::string& choice, const Re
     } else {
       plat::SETCODEPAGE("HR852");
       plat::DBUSEAREA(false, "", path, "", false, false, "HR852");
+    }
+    if (!builtAhead && plat::USED()) {
+      ahead = plat::NtxAhead::rebuilds(plat::currentTable(), indexPaths);
+      builtAhead = true;
     }
     plat::DBSETINDEX(indexPath);
     plat::ORDLISTREBUILD();

@@ -1,6 +1,7 @@
 #include "platform/table/dbf.h"
 
 #include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <cstring>
 #include <exception>
@@ -141,6 +142,8 @@ std::unique_ptr<DbfTable> DbfTable::open(const std::string& path, const DbfOpenO
   std::unique_ptr<DbfTable> t(new DbfTable);
   FileAccess access = options.readOnly ? FileAccess::Read : FileAccess::ReadWrite;
   FileShare share = options.shared ? FileShare::DenyNone : FileShare::Exclusive;
+  static std::atomic<std::uint64_t> opens{0};
+  t->openNumber_ = ++opens;
   t->path_ = path;
   t->shared_ = options.shared;
   t->readOnly_ = options.readOnly;
@@ -300,12 +303,47 @@ void DbfTable::loadWindow(std::uint32_t recNo) {
 
 void DbfTable::markDirty(std::uint32_t recNo) {
   changed_ = true;
+  ++writes_;
   if (dirtyFirst_ == 0) {
     dirtyFirst_ = dirtyLast_ = recNo;
   } else {
     dirtyFirst_ = std::min(dirtyFirst_, recNo);
     dirtyLast_ = std::max(dirtyLast_, recNo);
   }
+}
+
+std::unique_ptr<RecordSource> DbfTable::readerForThread() {
+  flushRecords();
+  std::unique_ptr<DbfTable> t(new DbfTable);
+  t->file_ = file_.duplicate();
+  t->path_ = path_;
+  t->alias_ = alias_;
+  t->codePage_ = codePage_;
+  t->shared_ = shared_;
+  t->readOnly_ = true;
+  t->layout_ = layout_;
+  t->layout_.recordCount = recCount_;
+  t->upperNames_ = upperNames_;
+  t->recCount_ = t->diskCount_ = recCount_;
+  t->openNumber_ = openNumber_;
+  t->windowCapacity_ = windowCapacity_;
+  t->window_ = ScratchBuffer(static_cast<std::size_t>(windowCapacity_) * layout_.recordLength + 1);
+  t->blank_ = blank_;
+  t->goTo(1);
+  return t;
+}
+
+std::string DbfTable::contentStamp() const {
+  std::string stamp;
+  for (char c : path_) stamp += (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : (c == '/' ? '\\' : c);
+  stamp += '|' + std::to_string(static_cast<int>(codePage_)) + '|' + std::to_string(recCount_) + '|';
+  // A table written since its open is told by its own writes (its file changes
+  // with every flush of them); one only read, by its file.
+  if (changed_)
+    stamp += "open " + std::to_string(openNumber_) + '|' + std::to_string(writes_);
+  else
+    stamp += std::to_string(file_.size()) + '|' + std::to_string(file_.lastWriteTime());
+  return stamp;
 }
 
 void DbfTable::writeHeaderDateAndCount() {
@@ -467,6 +505,7 @@ void DbfTable::memoTextInto(std::size_t index, std::string& text) {
                  "read memo");
   if (block == 0) raiseCorrupt(path_, at, where() + ": memo reference to block 0 (the memo header)", "read memo");
   if (block > 0xFFFFFFFFull) raiseCorrupt(path_, at, where() + ": memo block number out of range", "read memo");
+  if (!memo_) raise(ErrorKind::Unsupported, where() + ": no memo file is open here", "read memo", path_);
   try {
     memo_->readInto(static_cast<std::uint32_t>(block), text);
   } catch (const RuntimeError& e) {

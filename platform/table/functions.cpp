@@ -34,7 +34,7 @@ std::map<std::string, FunctionEntry, std::less<>>& registry() {
     static std::map<std::string, FunctionEntry, std::less<>>* building;
     building = &t;
     fn::Add add = [](const char* name, int minArgs, int maxArgs, KeyFunction f) {
-      (*building)[name] = FunctionEntry{name, minArgs, maxArgs, std::move(f), true};
+      (*building)[name] = FunctionEntry{name, minArgs, maxArgs, std::move(f), true, {}};
     };
     fn::addTextFunctions(add);
     fn::addNumberFunctions(add);
@@ -58,7 +58,16 @@ void registerFunction(std::string_view name, int minArgs, int maxArgs, KeyFuncti
   auto it = table.find(key);
   if (it != table.end() && it->second.builtIn)
     raise(ErrorKind::InvalidArgument, "a built-in function has the name " + key, "registerFunction");
-  table[key] = FunctionEntry{key, minArgs, maxArgs, std::move(fn), false};
+  table[key] = FunctionEntry{key, minArgs, maxArgs, std::move(fn), false, {}};
+}
+
+void setTextKeyWriter(std::string_view name, TextKeyWriter writer) {
+  auto& table = registry();
+  auto it = table.find(upperAscii(name));
+  if (it == table.end() || it->second.builtIn || it->second.minArgs > 1 || it->second.maxArgs < 1)
+    raise(ErrorKind::InvalidArgument, "no application function of one argument named " + upperAscii(name),
+          "setTextKeyWriter");
+  it->second.keyOfText = std::move(writer);
 }
 
 const FunctionEntry* findFunction(std::string_view name) {

@@ -32,17 +32,30 @@ struct CallContext {
 // count written, and an empty argument is a Nil value.
 using KeyFunction = std::function<Value(std::span<const Value> args, CallContext& ctx)>;
 
+// A function of one text argument whose result has the text's length may
+// also write that result straight into a key: `length` bytes of `text` in,
+// the same number out, exactly the bytes call() gives. False when it cannot
+// for this text (call() is used then). What an index build uses for a key
+// that is the function of one character field, without making a value per
+// record.
+using TextKeyWriter = std::function<bool(const std::uint8_t* text, std::size_t length, std::uint8_t* out)>;
+
 struct FunctionEntry {
   std::string name;  // upper case
   int minArgs = 0;
   int maxArgs = 0;
   KeyFunction call;
   bool builtIn = false;
+  TextKeyWriter keyOfText;  // empty for most
 };
 
 // Registers an application function. InvalidArgument when the name is not an
 // identifier or is the name of a built-in function (or IIF/IF).
 void registerFunction(std::string_view name, int minArgs, int maxArgs, KeyFunction fn);
+
+// Gives the application function `name`, registered before, its key writer.
+// Registering the function again drops it. InvalidArgument for another name.
+void setTextKeyWriter(std::string_view name, TextKeyWriter writer);
 
 // The function of that name (case ignored), or nullptr.
 const FunctionEntry* findFunction(std::string_view name);

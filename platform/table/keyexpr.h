@@ -36,6 +36,7 @@ inline constexpr int kMaxKeyExpressionDepth = 64;
 namespace keyexpr {
 struct Node;
 }
+struct FunctionEntry;
 
 class KeyExpression {
  public:
@@ -49,7 +50,8 @@ class KeyExpression {
   // The character key of the current record, cut or blank-padded to `size`
   // bytes as a character index key is, written to `out` straight from the
   // record's stored bytes: for an expression that is a character field or
-  // UPPER() of one, over a table that gives its stored bytes
+  // UPPER() of one, or an application function with a key writer of one
+  // (functions.h), over a table that gives its stored bytes
   // (RecordSource::storedField). False, with nothing written, when the value
   // has to be evaluated instead. Gives exactly the bytes evaluate() would.
   bool writeCharacterKey(RecordSource& table, std::uint8_t* out, std::size_t size) const;
@@ -59,11 +61,12 @@ class KeyExpression {
 
  private:
   KeyExpression() = default;
-  enum class Direct { None, Field, UpperField };  // what writeCharacterKey can serve
+  enum class Direct { None, Field, UpperField, TextFunctionOfField };  // what writeCharacterKey can serve
 
   std::shared_ptr<const keyexpr::Node> root_;
   Direct direct_ = Direct::None;
   std::size_t directField_ = 0;
+  const FunctionEntry* directFunction_ = nullptr;  // TextFunctionOfField's
   std::string text_;
   std::string file_;
 };

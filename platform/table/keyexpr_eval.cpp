@@ -108,6 +108,11 @@ KeyExpression KeyExpression::compile(std::string_view text, const RecordSource& 
              root.function->builtIn && root.kids.size() == 1 && isCharacterField(*root.kids[0])) {
     k.direct_ = Direct::UpperField;
     k.directField_ = root.kids[0]->field;
+  } else if (root.kind == keyexpr::NodeKind::Call && root.function && root.function->keyOfText &&
+             root.kids.size() == 1 && isCharacterField(*root.kids[0])) {
+    k.direct_ = Direct::TextFunctionOfField;
+    k.directField_ = root.kids[0]->field;
+    k.directFunction_ = root.function;
   }
   return k;
 }
@@ -116,11 +121,18 @@ bool KeyExpression::writeCharacterKey(RecordSource& table, std::uint8_t* out, st
   if (direct_ == Direct::None) return false;
   const std::uint8_t* stored = table.storedField(directField_);
   if (stored == nullptr) return false;
-  std::size_t n = std::min(size, static_cast<std::size_t>(table.field(directField_).len));
-  if (direct_ == Direct::Field)
+  const std::size_t length = static_cast<std::size_t>(table.field(directField_).len);
+  std::size_t n = std::min(size, length);
+  if (direct_ == Direct::TextFunctionOfField) {
+    // The function sees the whole field, as its call would; the key takes the start.
+    std::array<std::uint8_t, 256> result;
+    if (length > result.size() || !directFunction_->keyOfText(stored, length, result.data())) return false;
+    std::memcpy(out, result.data(), n);
+  } else if (direct_ == Direct::Field) {
     std::memcpy(out, stored, n);
-  else
+  } else {
     upperInto(processCodePage(), stored, n, out);  // UPPER() works under the process page
+  }
   std::memset(out + n, ' ', size - n);
   return true;
 }

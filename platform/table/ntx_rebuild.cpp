@@ -1,8 +1,10 @@
 #include "platform/table/ntx_rebuild.h"
 
 #include <array>
+#include <vector>
 
 #include "platform/base/error.h"
+#include "platform/table/replacing_write.h"
 
 namespace plat {
 
@@ -34,7 +36,47 @@ class PageToBytes : public NtxPageSink {
   ByteSink& out_;
 };
 
+// Sequential writes into a new file through a 1 MiB buffer: a file of many
+// pages still reaches the disk in a few large writes.
+class FileSink : public ByteSink {
+ public:
+  explicit FileSink(File& f) : f_(f) { buf_.reserve(kBuffer); }
+
+  void write(const std::uint8_t* data, std::size_t size) override {
+    buf_.insert(buf_.end(), data, data + size);
+    if (buf_.size() >= kBuffer) flush();
+  }
+
+  void finish() { flush(); }
+
+ private:
+  static constexpr std::size_t kBuffer = 1024 * 1024;
+
+  void flush() {
+    if (buf_.empty()) return;
+    f_.writeAt(pos_, buf_.data(), buf_.size());
+    pos_ += buf_.size();
+    buf_.clear();
+  }
+
+  File& f_;
+  std::vector<std::uint8_t> buf_;
+  std::uint64_t pos_ = 0;
+};
+
 }  // namespace
+
+void ntxAppendKey(RecordSource& table, const KeyExpression& expr, const NtxKeyFormat& format, NtxKeyTable& keys,
+                  std::uint32_t recNo) {
+  ntxWriteKey(table, expr, format, keys.append(recNo));
+}
+
+void ntxWriteKey(RecordSource& table, const KeyExpression& expr, const NtxKeyFormat& format, std::uint8_t* out) {
+  if (format.type == NtxKeyType::Character &&
+      expr.writeCharacterKey(table, out, static_cast<std::size_t>(format.size)))
+    return;
+  ntxEncodeKey(expr.evaluate(table), format, out, expr.file(), expr.text());
+}
 
 NtxBuild::NtxBuild(RecordSource& table, const KeyExpression& expr, const NtxKeyFormat& format, bool unique)
     : format_(format), keys_(format.size) {
@@ -42,16 +84,17 @@ NtxBuild::NtxBuild(RecordSource& table, const KeyExpression& expr, const NtxKeyF
     PositionGuard guard(table);
     std::uint32_t n = table.recCount();
     keys_.reserve(n);
-    const bool character = format_.type == NtxKeyType::Character;
-    const std::size_t size = static_cast<std::size_t>(format_.size);
     for (std::uint32_t rec = 1; rec <= n; ++rec) {
       table.goTo(rec);
-      std::uint8_t* out = keys_.append(rec);
-      if (character && expr.writeCharacterKey(table, out, size)) continue;
-      ntxEncodeKey(expr.evaluate(table), format_, out, expr.file(), expr.text());
+      ntxAppendKey(table, expr, format_, keys_, rec);
     }
   }
   order_ = ntxSortKeys(keys_, format_.type == NtxKeyType::Character, table.codePage(), unique);
+}
+
+NtxBuild::NtxBuild(NtxKeyTable keys, const NtxKeyFormat& format, CodePage page, bool unique)
+    : format_(format), keys_(std::move(keys)) {
+  order_ = ntxSortKeys(keys_, format_.type == NtxKeyType::Character, page, unique);
 }
 
 NtxHeader NtxBuild::write(ByteSink& out, NtxHeader h) const {
@@ -86,6 +129,14 @@ NtxHeader NtxBuild::write(ByteSink& out, NtxHeader h) const {
     raise(ErrorKind::InvalidArgument, "tree writer placed the root elsewhere than the header says",
           "build index");
   return h;
+}
+
+NtxHeader ntxWriteTemporary(ReplacingWrite& out, const NtxBuild& build, const NtxHeader& header) {
+  FileSink sink(out.file());
+  NtxHeader written = build.write(sink, header);
+  sink.finish();
+  out.finish();
+  return written;
 }
 
 }  // namespace plat

@@ -22,6 +22,11 @@ std::uint8_t* NtxKeyTable::append(std::uint32_t recNo) {
   return keys_.data() + count_++ * keySize_;
 }
 
+void NtxKeyTable::resizeInRecordOrder(std::size_t count) {
+  if (count > capacity_) grow(count);
+  count_ = count;
+}
+
 void NtxKeyTable::grow(std::size_t count) {
   ScratchBuffer more(count * keySize_);
   if (count_) std::memcpy(more.data(), keys_.data(), count_ * keySize_);
@@ -96,6 +101,38 @@ inline int compareBytes(const std::uint8_t* a, const std::uint8_t* b, std::size_
   return 0;
 }
 
+// Sorts items[0, n) whose words hold the key bytes from `depth` on (the
+// rest read from `base`): by those eight bytes and the entry first, then each
+// run of items whose eight bytes are equal by its next eight, and so on. Keys
+// with long common beginnings (names of one firm, blank fields) are settled by
+// comparing integers in the items, each key's bytes read once per eight of
+// them, never per comparison. Equal keys end in entry order.
+void sortByWords(NtxSortItem* items, std::size_t n, const std::uint8_t* base, std::size_t ks, std::size_t depth) {
+  std::sort(items, items + n, [](const NtxSortItem& a, const NtxSortItem& b) {
+    if (a.high != b.high) return a.high < b.high;
+    if (a.low != b.low) return a.low < b.low;
+    return a.index < b.index;
+  });
+  const std::size_t next = depth + 8;
+  if (next >= ks) return;
+  const std::size_t take = std::min<std::size_t>(8, ks - next);
+  for (std::size_t a = 0; a < n;) {
+    std::size_t b = a + 1;
+    while (b < n && items[b].high == items[a].high && items[b].low == items[a].low) ++b;
+    if (b - a > 1) {
+      for (std::size_t i = a; i < b; ++i) {
+        std::uint8_t word[8] = {0, 0, 0, 0, 0, 0, 0, 0};
+        std::memcpy(word, base + static_cast<std::size_t>(items[i].index) * ks + next, take);
+        std::uint64_t p = bigEndian64(word);
+        items[i].high = static_cast<std::uint32_t>(p >> 32);
+        items[i].low = static_cast<std::uint32_t>(p);
+      }
+      sortByWords(items + a, b - a, base, ks, next);
+    }
+    a = b;
+  }
+}
+
 }  // namespace
 
 NtxOrder ntxSortKeys(NtxKeyTable& keys, bool collate, CodePage page, bool unique) {
@@ -134,10 +171,7 @@ NtxOrder ntxSortKeys(NtxKeyTable& keys, bool collate, CodePage page, bool unique
   }
   const std::size_t tail = ks > 8 ? ks - 8 : 0;
   auto tailOf = [&](const NtxSortItem& a) { return base + static_cast<std::size_t>(a.index) * ks + 8; };
-  auto sameKey = [&](const NtxSortItem& a, const NtxSortItem& b) {
-    return a.high == b.high && a.low == b.low && (tail == 0 || compareBytes(tailOf(a), tailOf(b), tail) == 0);
-  };
-  std::sort(items, items + n, [&](const NtxSortItem& a, const NtxSortItem& b) {
+  auto before = [&](const NtxSortItem& a, const NtxSortItem& b) {
     if (a.high != b.high) return a.high < b.high;
     if (a.low != b.low) return a.low < b.low;
     if (tail) {
@@ -145,13 +179,19 @@ NtxOrder ntxSortKeys(NtxKeyTable& keys, bool collate, CodePage page, bool unique
       if (c != 0) return c < 0;
     }
     return a.index < b.index;
-  });
+  };
+  // Keys that come in order already (a field left blank in every record, a
+  // number counted up) need no sort; the look costs one read of the keys and
+  // ends at the first key out of order.
+  if (!std::is_sorted(items, items + n, before)) sortByWords(items, n, base, ks, 0);
 
   std::size_t kept = n;
   if (unique) {
+    // The items' words no longer hold the first bytes: the keys themselves are compared.
+    auto keyOf = [&](const NtxSortItem& a) { return base + static_cast<std::size_t>(a.index) * ks; };
     kept = 1;
     for (std::size_t i = 1; i < n; ++i)
-      if (!sameKey(items[kept - 1], items[i])) items[kept++] = items[i];
+      if (compareBytes(keyOf(items[kept - 1]), keyOf(items[i]), ks) != 0) items[kept++] = items[i];
   }
   return NtxOrder(std::move(storage), kept);
 }

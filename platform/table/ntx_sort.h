@@ -5,10 +5,12 @@
 // keys are turned, in place, into their collation ranks (one byte per key
 // byte: a code page's weights are 256 distinct values, so the ranks are a
 // permutation of the bytes and can be turned back), so that two keys compare
-// with memcmp; the first eight rank bytes ride along with the entry number as
-// an integer prefix, which settles most comparisons without touching the key
-// buffer. After the sort the keys are turned back into their own bytes. Equal
-// keys keep ascending entry order.
+// with memcmp. Eight rank bytes at a time ride along with the entry number as
+// two integers: the entries are sorted by the first eight, then each run that
+// ties on them by the next eight, and so on, so that a comparison never reads
+// the key buffer. Keys already in order are left as they come. After the sort
+// the keys are turned back into their own bytes. Equal keys keep ascending
+// entry order.
 //
 // Memory of a sort of n keys of k bytes: the keys (n * k), 12 bytes per entry
 // for the sorted order, nothing else that grows with n. A table whose entries
@@ -33,6 +35,9 @@ class NtxKeyTable {
   void reserve(std::size_t count);
   // Room for one more key of record `recNo`; the caller fills keySize bytes.
   std::uint8_t* append(std::uint32_t recNo);
+  // Room for the keys of records 1 to `count` at once, in record order, for
+  // the caller to fill (key(i) is record i + 1's); only on an empty table.
+  void resizeInRecordOrder(std::size_t count);
 
   std::size_t count() const { return count_; }
   std::size_t keySize() const { return keySize_; }

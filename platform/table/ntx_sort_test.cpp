@@ -58,7 +58,7 @@ TEST(NtxSortKeys, EntriesComeInCollationOrderThenEntryOrderAndTheKeysStayAsTheyW
   for (CodePage page : {CodePage::EN, CodePage::HR852, CodePage::HR437})
     for (bool collate : {true, false})
       for (std::size_t size : {std::size_t{1}, std::size_t{3}, std::size_t{8}, std::size_t{9}, std::size_t{16},
-                               std::size_t{17}, std::size_t{40}})
+                               std::size_t{17}, std::size_t{24}, std::size_t{40}, std::size_t{41}})
         for (bool unique : {false, true}) {
           SCOPED_TRACE(std::string(codePageName(page)) + (collate ? " collated" : " bytes") + " size " +
                        std::to_string(size) + (unique ? " unique" : ""));
@@ -77,6 +77,25 @@ TEST(NtxSortKeys, EntriesComeInCollationOrderThenEntryOrderAndTheKeysStayAsTheyW
             ASSERT_EQ(table.recNo(i), i + 1);
           }
         }
+}
+
+// Keys that come in order (one blank field in every record, numbers counted
+// up, or one repeated key) keep it, ties in entry order, also under unique.
+TEST(NtxSortKeys, KeysAlreadyInOrderStayInEntryOrder) {
+  for (bool unique : {false, true}) {
+    NtxKeyTable blanks(13), counted(6);
+    for (std::uint32_t r = 1; r <= 5000; ++r) {
+      std::memset(blanks.append(r), ' ', 13);
+      std::string number = std::to_string(100000 + r);
+      std::memcpy(counted.append(r), number.data(), 6);
+    }
+    NtxOrder blankOrder = ntxSortKeys(blanks, true, CodePage::HR852, unique);
+    ASSERT_EQ(blankOrder.size(), unique ? 1u : 5000u);
+    for (std::size_t i = 0; i < blankOrder.size(); ++i) ASSERT_EQ(blankOrder[i], i);
+    NtxOrder countedOrder = ntxSortKeys(counted, true, CodePage::HR437, unique);
+    ASSERT_EQ(countedOrder.size(), 5000u);
+    for (std::size_t i = 0; i < countedOrder.size(); ++i) ASSERT_EQ(countedOrder[i], i);
+  }
 }
 
 TEST(NtxSortKeys, EmptyAndSingleKeyTables) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -40,6 +41,18 @@ class RecordSource {
   // bytes; nullptr for any other. Valid until the next positioning or write.
   // What key building reads instead of making a value per record.
   virtual const std::uint8_t* storedField(std::size_t index) { return nullptr; }
+
+  // What tells this table's records apart from any other state of them: two
+  // sources with the same non-empty stamp hold the same records, so keys built
+  // over one stand for keys built over the other (ntx_ahead.h). "" when the
+  // source cannot tell; such a source matches nothing.
+  virtual std::string contentStamp() const { return {}; }
+
+  // A second, read-only source over the same records for another thread to
+  // read while this one waits, positioned at record 1; nullptr when the source
+  // has none. It may lack what this source reads from elsewhere (a memo
+  // file): reading that raises.
+  virtual std::unique_ptr<RecordSource> readerForThread() { return nullptr; }
 };
 
 // An index open on a work area's table. The NTX layer implements it; the work

@@ -1,6 +1,7 @@
 #include "platform/table/scratch_memory.h"
 
 #include <array>
+#include <mutex>
 #include <utility>
 
 namespace plat {
@@ -13,6 +14,7 @@ struct Kept {
 };
 
 struct Pool {
+  std::mutex lock;  // index builds sort and write on threads of their own
   std::array<Kept, ScratchBuffer::kKeptBlocks> kept;
   std::size_t bytes = 0;
 };
@@ -33,6 +35,7 @@ constexpr std::size_t kStep = 64 * 1024;
 ScratchBuffer::ScratchBuffer(std::size_t bytes) : size_(bytes) {
   if (bytes == 0) return;
   Pool& p = pool();
+  std::unique_lock<std::mutex> held(p.lock);
   Kept* best = nullptr;
   for (Kept& k : p.kept)
     if (k.block && k.capacity >= bytes && (!best || k.capacity < best->capacity)) best = &k;
@@ -43,6 +46,7 @@ ScratchBuffer::ScratchBuffer(std::size_t bytes) : size_(bytes) {
     best->capacity = 0;
     return;
   }
+  held.unlock();
   capacity_ = (bytes + kStep - 1) / kStep * kStep;
   block_.reset(new std::uint8_t[capacity_]);
 }
@@ -68,6 +72,7 @@ ScratchBuffer::~ScratchBuffer() { release(); }
 void ScratchBuffer::release() {
   if (!block_) return;
   Pool& p = pool();
+  std::lock_guard<std::mutex> held(p.lock);
   // Keep it in a free slot, else in place of the smallest kept block when it
   // is larger; within the byte limit either way. Otherwise it is freed.
   Kept* slot = nullptr;
@@ -90,6 +95,10 @@ void ScratchBuffer::release() {
   size_ = capacity_ = 0;
 }
 
-std::size_t ScratchBuffer::keptBytes() { return pool().bytes; }
+std::size_t ScratchBuffer::keptBytes() {
+  Pool& p = pool();
+  std::lock_guard<std::mutex> held(p.lock);
+  return p.bytes;
+}
 
 }  // namespace plat

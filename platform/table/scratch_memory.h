@@ -12,7 +12,7 @@
 // can serve; only a request no kept block can serve gets a new one.
 //
 // Contents are not cleared: a new buffer holds whatever its block held. The
-// engine runs on one thread, and so does this pool.
+// pool may be used from several threads (index builds sort on their own).
 #pragma once
 
 #include <cstddef>
