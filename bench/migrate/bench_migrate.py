@@ -42,7 +42,12 @@ Figures, each the minimum over the rounds (every round is printed too):
 
   bench_migrate.py --exe PATH [--records 200000,1000000] [--choice 437,852]
                    [--rounds 3] [--sync auto|yes|no] [--cache DIR] [--dir DIR]
-                   [--keep] [--no-check] [--timeout S]
+                   [--keep] [--no-check] [--timeout S] [--prime F]
+
+--prime F touches F times the data's bytes of fresh memory just before each
+copy and each run and lets it go (default 2.5; 0 turns it off): on a virtual
+machine that backs its memory lazily each would otherwise pay the host for
+every page of file cache it is the first to write (prime_memory).
 
 --cache DIR keeps the generated pristine data in DIR/<form>-<records> (made
 by this bench) for later runs; without it the data is made in the bench's
@@ -107,6 +112,25 @@ def copy_in(src, dst, names, sync):
     subprocess.run(["cp", "--preserve=timestamps", *[os.path.join(src, n) for n in names], dst], check=True)
     if sync:
         subprocess.run(["sync", *[os.path.join(dst, n) for n in names]], check=True)
+    return time.perf_counter() - t0
+
+
+def prime_memory(n):
+    """Touches n bytes of fresh memory and lets them go again; seconds.
+
+    On a virtual machine whose host backs the guest's memory lazily (a balloon
+    with free page reporting), the first write to a page the guest has not used
+    lately costs a fault on the host: here the first 2 GB written to the file
+    cache took 3.8-4.1 s, the next 2 GB 0.34 s, and pages left free for a few
+    seconds go back to the host. Touched and let go just before the copy and
+    again just before the run, the pages each of them writes are backed, as
+    every page is on a machine with its own memory, and each pays for its own
+    work only."""
+    t0 = time.perf_counter()
+    if n > 0:
+        block = bytearray(n)
+        block[::4096] = b"\x01" * len(range(0, n, 4096))
+        del block
     return time.perf_counter() - t0
 
 
@@ -248,7 +272,9 @@ def run_case(a, n, choice, scratch, env, sync):
         os.makedirs(tool)
         exe = os.path.join(tool, "dorvest.exe")
         shutil.copy2(a.exe, exe)
+        prime_s = prime_memory(int(a.prime * total_bytes))
         copy_s = copy_in(pristine, data, names, sync)
+        prime_s += prime_memory(int(a.prime * total_bytes))
         phases_file = os.path.join(case, "phases.txt")
         rc = run_tool(exe, data, choice, env, phases_file, a.timeout)
         if rc != 0 or not os.path.exists(phases_file) or not os.path.exists(os.path.join(tool, "GOTOV.TXT")):
@@ -271,7 +297,8 @@ def run_case(a, n, choice, scratch, env, sync):
         rounds.append({"copy": copy_s, "phases": phases, "peaks": peaks, "total": total, "peak": peak,
                        "bytes": phase_bytes(before, after, header_bytes, index_names)})
         line = "  ".join(f"{k} {v:.3f}" for k, v in phases.items())
-        print(f"  round {r}: copy {copy_s:.3f} s | run {total:.3f} s: {line}")
+        primed = f" (memory primed in {prime_s:.1f} s)" if a.prime > 0 else ""
+        print(f"  round {r}: copy {copy_s:.3f} s | run {total:.3f} s{primed}: {line}")
         if r == a.rounds and not a.no_check:
             if not check_result(data, live, choice):
                 return None
@@ -321,6 +348,9 @@ def main():
     ap.add_argument("--keep", action="store_true", help="leave the last round's folders")
     ap.add_argument("--no-check", action="store_true", help="skip the integrity walk of the result")
     ap.add_argument("--timeout", type=int, default=3600)
+    ap.add_argument("--prime", type=float, default=2.5,
+                    help="memory touched and let go before each run, as a multiple of the data's bytes "
+                         "(0: none); see prime_memory")
     a = ap.parse_args()
     a.exe = os.path.abspath(a.exe)
     if a.cache:

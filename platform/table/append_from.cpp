@@ -131,31 +131,119 @@ void readMemoTexts(DbfTable& source, const FieldTargets& targets, std::vector<st
     if (targets[i] != 0 && from.fields[i].desc.type == 'M') source.memoTextInto(i, texts[i]);
 }
 
-std::size_t putFieldsMapped(DbfTable& target, DbfTable& source, const std::vector<std::string>& texts,
-                            const FieldTargets& targets) {
+namespace {
+
+// One source field as putFieldsMapped stores it when its bytes cannot simply go over.
+void putOneField(DbfTable& target, DbfTable& source, const std::vector<std::string>& texts, std::size_t i,
+                 std::size_t t, const std::uint8_t* rec, std::uint8_t* record) {
+  const DbfField& sf = source.layout().fields[i];
+  const DbfField& tf = target.layout().fields[t];
+  std::uint8_t* out = record + tf.offset;
+  if (putStored(target, t, sf, rec, carryOf(sf.desc, tf.desc), out)) return;
+  if (sf.desc.type == 'M') {
+    if (tf.desc.type == 'M')
+      target.encodeMemoText(t, texts[i], out);
+    else
+      target.encodeField(t, Value::chr(texts[i]), out);
+  } else {
+    target.encodeField(t, source.fieldValue(i), out);
+  }
+}
+
+// A carry's steps, worked out once for a pair of open tables and a target
+// list: consecutive source fields that go to consecutive target fields of the
+// same type and length (characters, or numbers of the same decimals) form one
+// run whose bytes go over in one copy, when its numbers are canonical; every
+// other carried field is a step of its own. Steps keep source field order.
+struct CarryStep {
+  std::size_t first = 0, last = 0;  // source fields
+  std::size_t target = 0;           // of `first`; the run's others follow it
+  std::uint32_t from = 0, to = 0, bytes = 0;
+  bool run = false;
+  bool numbers = false;
+};
+
+struct CarryPlan {
+  std::uint64_t sourceOpen = 0, targetOpen = 0;
+  FieldTargets targets;
+  std::vector<CarryStep> steps;
+  std::size_t handled = 0;
+};
+
+CarryPlan makePlan(const DbfTable& target, const DbfTable& source, const FieldTargets& targets) {
+  CarryPlan plan;
+  plan.sourceOpen = source.openNumber();
+  plan.targetOpen = target.openNumber();
+  plan.targets = targets;
   const DbfLayout& from = source.layout();
   const DbfLayout& to = target.layout();
-  const std::uint8_t* rec = source.currentRecord();
-  std::uint8_t* record = target.recordForWrite("FIELDPUT");
   const std::size_t count = std::min(from.fields.size(), targets.size());
+  plan.handled = count;
   for (std::size_t i = 0; i < count; ++i) {
     if (targets[i] == 0) continue;
-    if (targets[i] < 0 || static_cast<std::size_t>(targets[i]) > to.fields.size()) return i;
+    if (targets[i] < 0 || static_cast<std::size_t>(targets[i]) > to.fields.size()) {
+      plan.handled = i;
+      break;
+    }
     const std::size_t t = static_cast<std::size_t>(targets[i] - 1);
     const DbfField& sf = from.fields[i];
     const DbfField& tf = to.fields[t];
-    std::uint8_t* out = record + tf.offset;
-    if (putStored(target, t, sf, rec, carryOf(sf.desc, tf.desc), out)) continue;
-    if (sf.desc.type == 'M') {
-      if (tf.desc.type == 'M')
-        target.encodeMemoText(t, texts[i], out);
-      else
-        target.encodeField(t, Value::chr(texts[i]), out);
-    } else {
-      target.encodeField(t, source.fieldValue(i), out);
+    const Carry carry = carryOf(sf.desc, tf.desc);
+    const bool asBytes = (carry == Carry::Text && sf.desc.len == tf.desc.len) || carry == Carry::Number;
+    CarryStep* last = plan.steps.empty() ? nullptr : &plan.steps.back();
+    if (asBytes && last && last->run && last->last + 1 == i && last->target + (i - last->first) == t &&
+        last->from + last->bytes == sf.offset && last->to + last->bytes == tf.offset) {
+      last->last = i;
+      last->bytes += static_cast<std::uint32_t>(sf.desc.len);
+      last->numbers = last->numbers || carry == Carry::Number;
+      continue;
     }
+    CarryStep step;
+    step.first = step.last = i;
+    step.target = t;
+    step.run = asBytes;
+    step.numbers = carry == Carry::Number;
+    step.from = sf.offset;
+    step.to = tf.offset;
+    step.bytes = static_cast<std::uint32_t>(sf.desc.len);
+    plan.steps.push_back(step);
   }
-  return count;
+  return plan;
+}
+
+const CarryPlan& planFor(const DbfTable& target, const DbfTable& source, const FieldTargets& targets) {
+  static CarryPlan plan;
+  if (plan.sourceOpen != source.openNumber() || plan.targetOpen != target.openNumber() || plan.targets != targets)
+    plan = makePlan(target, source, targets);
+  return plan;
+}
+
+bool numbersCanonical(const DbfLayout& from, const CarryStep& run, const std::uint8_t* rec) {
+  for (std::size_t i = run.first; i <= run.last; ++i) {
+    const FieldDesc& f = from.fields[i].desc;
+    if ((f.type == 'N' || f.type == 'F') && !canonicalFieldNumber(rec + from.fields[i].offset, f.len, f.dec))
+      return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::size_t putFieldsMapped(DbfTable& target, DbfTable& source, const std::vector<std::string>& texts,
+                            const FieldTargets& targets) {
+  const CarryPlan& plan = planFor(target, source, targets);
+  const DbfLayout& from = source.layout();
+  const std::uint8_t* rec = source.currentRecord();
+  std::uint8_t* record = target.recordForWrite("FIELDPUT");
+  for (const CarryStep& step : plan.steps) {
+    if (step.run && (!step.numbers || numbersCanonical(from, step, rec))) {
+      std::memcpy(record + step.to, rec + step.from, step.bytes);
+      continue;
+    }
+    for (std::size_t i = step.first; i <= step.last; ++i)
+      putOneField(target, source, texts, i, step.target + (i - step.first), rec, record);
+  }
+  return plan.handled;
 }
 
 }  // namespace plat
