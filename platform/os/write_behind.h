@@ -25,7 +25,7 @@ namespace plat {
 class WriteBehind {
  public:
   // Bytes written since the last start before the next one.
-  static constexpr std::size_t kRun = 16u << 20;
+  static constexpr std::size_t kRun = 64u << 20;
 
   WriteBehind() = default;
   WriteBehind(WriteBehind&&) noexcept = default;
