@@ -113,15 +113,6 @@ TEST(KeyFunctions, StoredExpressionsCallThemByName) {
   EXPECT_THROW(run("C2C(1)"), plat::RuntimeError);
 }
 
-// A table that gives its character fields' stored bytes, as a DBF table does.
-class StoredBytesTable : public plat::MemoryTable {
- public:
-  using MemoryTable::MemoryTable;
-  const std::uint8_t* storedField(std::size_t index) override {
-    if (field(index).type != 'C' || recNo() > recCount()) return nullptr;
-    return reinterpret_cast<const std::uint8_t*>(row(recNo())[index].chr().data());
-  }
-};
 
 // An index build writes YU_INDEX(field) keys straight from the field's bytes:
 // they must be the keys of the evaluated value for every byte, under both
@@ -138,7 +129,7 @@ TEST_F(YuIndexTest, KeysWrittenFromTheFieldAreTheEvaluatedKeys) {
     plat::SETCODEPAGE(std::string(choice) == "437" ? "EN" : "HR852");
     for (const std::string& text : texts) {
       const int len = static_cast<int>(text.size());
-      StoredBytesTable t({{"NAZIV", 'C', len, 0}});
+      plat::StoredBytesTable t({{"NAZIV", 'C', len, 0}});
       t.add({Value::chr(text)});
       t.goTo(1);
       plat::KeyExpression e = plat::KeyExpression::compile("YU_INDEX(NAZIV)", t);

@@ -207,16 +207,6 @@ TEST_F(KeyExprTest, UpperFollowsTheProcessCodePage) {
   EXPECT_EQ(e.evaluate(t).chr(), "\x9F\x5B");
 }
 
-// A table that gives its character fields' stored bytes, as a DBF table does.
-class StoredBytesTable : public MemoryTable {
- public:
-  using MemoryTable::MemoryTable;
-  const std::uint8_t* storedField(std::size_t index) override {
-    if (field(index).type != 'C' || recNo() > recCount()) return nullptr;
-    return reinterpret_cast<const std::uint8_t*>(row(recNo())[index].chr().data());
-  }
-};
-
 // The keys written from the stored bytes are the keys of the evaluated value,
 // under every process page and for keys shorter and longer than the field;
 // expressions that are not a field or UPPER() of one are left to evaluation.

@@ -7,6 +7,7 @@
 
 #include "platform/os/file.h"
 #include "platform/table/keyexpr.h"
+#include "platform/table/ntx_index.h"
 #include "platform/table/ntx_rebuild.h"
 
 namespace plat {
@@ -38,19 +39,6 @@ namespace {
 std::vector<NtxAhead::Entry*>& registry() {
   static std::vector<NtxAhead::Entry*> entries;
   return entries;
-}
-
-bool samePath(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 32);
-    if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 32);
-    if (x == '/') x = '\\';
-    if (y == '/') y = '\\';
-    if (x != y) return false;
-  }
-  return true;
 }
 
 bool sameFormat(const NtxKeyFormat& a, const NtxKeyFormat& b) {
@@ -186,7 +174,7 @@ void startWriting(NtxAhead::Entry& e) {
 std::optional<NtxBuiltAhead> take(const std::string& path, bool creating, const NtxHeader& from,
                                   const NtxKeyFormat& format, const RecordSource& table) {
   for (NtxAhead::Entry* e : registry()) {
-    if (e->taken || e->creating != creating || !samePath(e->path, path)) continue;
+    if (e->taken || e->creating != creating || !sameIndexPath(e->path, path)) continue;
     if (e->worker.joinable()) e->worker.join();
     if (!e->built || !sameFormat(e->format, format) || !sameHeader(e->from, from)) continue;
     const std::string stamp = table.contentStamp();

@@ -30,6 +30,19 @@ File openIndexFile(const std::string& path) { return File::open(path, FileAccess
 
 }  // namespace
 
+bool sameIndexPath(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    char x = a[i], y = b[i];
+    if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 32);
+    if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 32);
+    if (x == '/') x = '\\';
+    if (y == '/') y = '\\';
+    if (x != y) return false;
+  }
+  return true;
+}
+
 std::string ntxFileName(const std::string& file) {
   std::size_t slash = file.find_last_of("\\/:");
   std::size_t dot = file.find_last_of('.');

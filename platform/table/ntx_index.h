@@ -52,6 +52,10 @@ class NtxIndex : public OpenIndex {
   NtxKeyFormat format_;
 };
 
+// True when the two paths name one file as the engine compares index paths:
+// ASCII letters without regard to case, '/' and backslash alike.
+bool sameIndexPath(const std::string& a, const std::string& b);
+
 // "name" -> "name.ntx" when the file name has no extension.
 std::string ntxFileName(const std::string& file);
 

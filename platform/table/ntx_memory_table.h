@@ -78,4 +78,15 @@ class MemoryTable : public RecordSource {
   std::uint32_t rec_ = 1;
 };
 
+// The same, giving its character fields' stored bytes as a DBF table does
+// (RecordSource::storedField): what key building reads directly.
+class StoredBytesTable : public MemoryTable {
+ public:
+  using MemoryTable::MemoryTable;
+  const std::uint8_t* storedField(std::size_t index) override {
+    if (field(index).type != 'C' || recNo() > recCount()) return nullptr;
+    return reinterpret_cast<const std::uint8_t*>(row(recNo())[index].chr().data());
+  }
+};
+
 }  // namespace plat

@@ -10,25 +10,12 @@ namespace plat {
 
 namespace {
 
-bool samePath(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 32);
-    if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 32);
-    if (x == '/') x = '\\';
-    if (y == '/') y = '\\';
-    if (x != y) return false;
-  }
-  return true;
-}
-
 // An index of that file already open in the area is closed first, so the area
 // never holds two handles on one file.
 void closeSame(const std::string& path) {
   auto& list = currentIndexes();
   list.erase(std::remove_if(list.begin(), list.end(),
-                            [&](const std::unique_ptr<OpenIndex>& i) { return samePath(i->path(), path); }),
+                            [&](const std::unique_ptr<OpenIndex>& i) { return sameIndexPath(i->path(), path); }),
              list.end());
 }
 
