@@ -32,8 +32,7 @@ void reindexWith(const std::string& rawPath, const std::string& choice, const Re
   // then only moves its file in (ntx_ahead.h).
   plat::NtxAhead ahead;
   bool builtAhead = false;
-  for (const std::string& name : found.names) {
-    const std::string indexPath = found.folder + name;
+  for (const std::string& indexPath : indexPaths) {
     hooks.log("Indeks (" + choice + "):" + indexPath);
     hooks.setStepLabel("Indeks:" + indexPath);
     plat::DBSELECTAREA("1");

@@ -1,5 +1,7 @@
 #include "platform/os/write_behind.h"
 
+#include <exception>
+
 namespace plat {
 
 void WriteBehind::start(std::function<void()> flush) {
@@ -9,12 +11,16 @@ void WriteBehind::start(std::function<void()> flush) {
     worker_.join();
   }
   pending_ = 0;
-  done_ = std::make_shared<std::atomic<bool>>(false);
-  auto done = done_;
-  worker_ = std::thread([flush = std::move(flush), done] {
-    flush();
-    done->store(true, std::memory_order_release);
-  });
+  try {
+    auto done = std::make_shared<std::atomic<bool>>(false);
+    worker_ = std::thread([flush = std::move(flush), done] {
+      flush();
+      done->store(true, std::memory_order_release);
+    });
+    done_ = std::move(done);
+  } catch (const std::exception&) {
+    // No thread to be had: the flush before the move does all of it, as it would without this.
+  }
 }
 
 void WriteBehind::settle() {

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <exception>
 #include <thread>
 
+#include "platform/base/error.h"
 #include "platform/os/file.h"
 #include "platform/table/keyexpr.h"
 #include "platform/table/ntx_index.h"
@@ -177,7 +179,12 @@ std::optional<NtxBuiltAhead> take(const std::string& path, bool creating, const 
     if (e->taken || e->creating != creating || !sameIndexPath(e->path, path)) continue;
     if (e->worker.joinable()) e->worker.join();
     if (!e->built || !sameFormat(e->format, format) || !sameHeader(e->from, from)) continue;
-    const std::string stamp = table.contentStamp();
+    std::string stamp;
+    try {
+      stamp = table.contentStamp();
+    } catch (const RuntimeError&) {
+      return std::nullopt;  // the rebuild itself meets it
+    }
     if (stamp.empty() || stamp != e->stamp) continue;
     e->taken = true;
     return NtxBuiltAhead{std::move(e->file), e->written};
@@ -219,7 +226,12 @@ namespace {
 // those go to `kept`.
 void start(RecordSource& table, std::vector<std::unique_ptr<NtxAhead::Entry>> wanted,
            std::vector<std::unique_ptr<NtxAhead::Entry>>& kept) {
-  const std::string stamp = table.contentStamp();
+  std::string stamp;
+  try {
+    stamp = table.contentStamp();
+  } catch (const RuntimeError&) {
+    return;  // the rebuilds at their turns meet it
+  }
   if (stamp.empty()) return;
   std::vector<NtxAhead::Entry*> pass;
   std::size_t budget = NtxAhead::kKeyBudget;
@@ -237,7 +249,11 @@ void start(RecordSource& table, std::vector<std::unique_ptr<NtxAhead::Entry>> wa
   for (auto& e : wanted) {
     if (!e->keys || e->failed) continue;
     e->expr.reset();
-    startWriting(*e);
+    try {
+      startWriting(*e);
+    } catch (const std::exception&) {
+      continue;  // no thread to be had: this index is built at its turn
+    }
     registry().push_back(e.get());
     kept.push_back(std::move(e));
   }
