@@ -15,11 +15,7 @@
 
 #include "platform/os/file.h"
 
-#ifndef _WIN32
-#include <sys/resource.h>
-
-#include <csignal>
-#endif
+#include "tests/support/file_size_limit.h"
 
 namespace plat {
 namespace {
@@ -147,25 +143,18 @@ TEST_F(AtomicFile, WriteFileAtomicallyThatFailsLeavesTheOldContent) {
 // The disk fills up part-way through the write (a file size limit stands for it).
 TEST_F(AtomicFile, WriteFileAtomicallyCutShortByAFullDiskLeavesTheOldContent) {
   write("KGRUPA.DBF", "old groups");
-  struct sigaction ignore {
-  }, saved{};
-  ignore.sa_handler = SIG_IGN;
-  sigaction(SIGXFSZ, &ignore, &saved);
-  rlimit limit{}, before{};
-  getrlimit(RLIMIT_FSIZE, &before);
-  limit = before;
-  limit.rlim_cur = 4096;
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
   bool failed = false;
-  try {
-    writeFileAtomically(path("KGRUPA.DBF"), std::string(10000, 'g'));
-  } catch (const OsError& e) {
-    failed = true;
-    EXPECT_EQ(e.info().operation, "write");
-    EXPECT_EQ(e.info().file, path("~TMP~KGRUPA.DBF"));
+  {
+    testing_support::FileSizeLimit full(4096);
+    ASSERT_TRUE(full.active());
+    try {
+      writeFileAtomically(path("KGRUPA.DBF"), std::string(10000, 'g'));
+    } catch (const OsError& e) {
+      failed = true;
+      EXPECT_EQ(e.info().operation, "write");
+      EXPECT_EQ(e.info().file, path("~TMP~KGRUPA.DBF"));
+    }
   }
-  setrlimit(RLIMIT_FSIZE, &before);
-  sigaction(SIGXFSZ, &saved, nullptr);
   EXPECT_TRUE(failed);
   EXPECT_EQ(read("KGRUPA.DBF"), "old groups");
   EXPECT_FALSE(exists("~TMP~KGRUPA.DBF"));

@@ -15,11 +15,7 @@
 
 #include "platform/os/file.h"
 
-#ifndef _WIN32
-#include <sys/resource.h>
-
-#include <csignal>
-#endif
+#include "tests/support/file_size_limit.h"
 
 namespace plat {
 namespace {
@@ -179,19 +175,14 @@ TEST_F(Files, FailedFileCopyLeavesTheOldTargetAsItWas) {
 TEST_F(Files, FileCopyCutShortByAFullDiskReturnsZeroAndKeepsTheOldTarget) {
   write("SRC.DBF", std::string(10000, 's'));
   write("KD.DBF", "old backup");
-  struct sigaction ignore {
-  }, saved{};
-  ignore.sa_handler = SIG_IGN;
-  sigaction(SIGXFSZ, &ignore, &saved);
-  rlimit limit{}, before{};
-  getrlimit(RLIMIT_FSIZE, &before);
-  limit = before;
-  limit.rlim_cur = 4000;
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
-  std::uint64_t copied = FILECOPY(path("SRC.DBF"), path("KD.DBF"));
-  std::uint32_t error = FERROR();
-  setrlimit(RLIMIT_FSIZE, &before);
-  sigaction(SIGXFSZ, &saved, nullptr);
+  std::uint64_t copied = 0;
+  std::uint32_t error = 0;
+  {
+    testing_support::FileSizeLimit full(4000);
+    ASSERT_TRUE(full.active());
+    copied = FILECOPY(path("SRC.DBF"), path("KD.DBF"));
+    error = FERROR();
+  }
   EXPECT_EQ(copied, 0u);
   EXPECT_EQ(error, static_cast<std::uint32_t>(EFBIG));
   EXPECT_EQ(read("KD.DBF"), "old backup");
