@@ -5,7 +5,8 @@
 // Every operation of this layer that changes the disk calls
 // countFileOperation() once the system call has returned, whether it
 // succeeded or not (a write that failed part-way may still have changed the
-// file). The counted operations, with the names the trace gives them:
+// file). A write a file queues for its own thread (file.h) is counted when it
+// is queued; while a stop is set, nothing is queued. The counted operations, with the names the trace gives them:
 //   create    File::create, the temporary of FILECOPY
 //   write     File::writeAt, one block of FILECOPY
 //   truncate  File::truncate
@@ -39,6 +40,10 @@ namespace plat {
 inline constexpr int kFaultStopExitCode = 86;
 
 void countFileOperation(const char* operation, const std::string& path);
+
+// True when VENKOR_STOP_AFTER sets a stop: every counted operation must then
+// be made before it is counted, so that the stop comes right after it.
+bool faultStopArmed();
 
 // The counted operations so far in this process.
 std::uint64_t countedFileOperations();

@@ -23,15 +23,25 @@
 //
 // create, writeAt, truncate and flush are counted file operations of the
 // fault hook (fault_hook.h), so a test can stop the process right after any one.
+//
+// A file being filled may have its writes made by a thread of its own
+// (queueWrites, write_queue.h): writeAt then returns once the bytes are
+// queued, and every other operation first waits for the queued writes. A
+// queued write that failed is raised by the next writeAt or the operation
+// that waited for it. While the fault hook is set to stop the process, writes
+// are made at once, so that the stop comes right after the counted write.
 #pragma once
 
 #include <cstddef>
+#include <exception>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <utility>
 
 #include "platform/base/error.h"
 #include "platform/os/write_behind.h"
+#include "platform/os/write_queue.h"
 
 namespace plat {
 
@@ -77,6 +87,11 @@ class File {
   // another thread to read through. Never counted: it changes nothing.
   File duplicate() const;
 
+  // From now on writes may be made by the file's own thread (see above).
+  void queueWrites();
+  // Waits for the queued writes; raises one that failed.
+  void settleWrites() const;
+
   bool isOpen() const;
   const std::string& path() const { return path_; }
 
@@ -102,8 +117,12 @@ class File {
 #else
   int fd_ = -1;
 #endif
+  // The queue goes (its thread ends); a failure it still holds is returned.
+  std::exception_ptr endQueue() noexcept;
+
   std::string path_;
   WriteBehind writeBehind_;
+  std::unique_ptr<WriteQueue> queue_;
 };
 
 }  // namespace plat

@@ -13,6 +13,7 @@
 #include "platform/os/fault_hook.h"
 #include "platform/os/file.h"
 #include "platform/os/native_path.h"
+#include "platform/os/write_queue.h"
 
 namespace plat {
 
@@ -38,6 +39,21 @@ void lockForShare(int fd, FileShare share, const std::string& path, const char* 
   }
 }
 
+// Writes all of it: 0, or the system's error code.
+int writeAll(int fd, std::uint64_t offset, const unsigned char* in, std::size_t count) {
+  std::size_t done = 0;
+  while (done < count) {
+    ssize_t n = ::pwrite(fd, in + done, count - done, static_cast<off_t>(offset + done));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    if (n == 0) return EIO;
+    done += static_cast<std::size_t>(n);
+  }
+  return 0;
+}
+
 }  // namespace
 
 OsError OsError::fromCode(std::uint32_t code, const std::string& operation, const std::string& file) {
@@ -51,23 +67,29 @@ OsError OsError::lastSystemError(const std::string& operation, const std::string
 }
 
 File::File(File&& other) noexcept
-    : fd_(other.fd_), path_(std::move(other.path_)), writeBehind_(std::move(other.writeBehind_)) {
+    : fd_(other.fd_),
+      path_(std::move(other.path_)),
+      writeBehind_(std::move(other.writeBehind_)),
+      queue_(std::move(other.queue_)) {
   other.fd_ = -1;
 }
 
 File& File::operator=(File&& other) noexcept {
   if (this != &other) {
+    endQueue();
     writeBehind_.settle();
     if (fd_ >= 0) ::close(fd_);
     fd_ = other.fd_;
     path_ = std::move(other.path_);
     writeBehind_ = std::move(other.writeBehind_);
+    queue_ = std::move(other.queue_);
     other.fd_ = -1;
   }
   return *this;
 }
 
 File::~File() {
+  endQueue();
   writeBehind_.settle();
   if (fd_ >= 0) ::close(fd_);
 }
@@ -124,6 +146,7 @@ File File::create(const std::string& path, FileShare share) {
 }
 
 File File::duplicate() const {
+  settleWrites();
   int copy;
   do copy = ::fcntl(fd_, F_DUPFD_CLOEXEC, 0); while (copy < 0 && errno == EINTR);
   if (copy < 0) throw OsError::lastSystemError("duplicate", path_);
@@ -133,21 +156,34 @@ File File::duplicate() const {
   return f;
 }
 
+void File::queueWrites() {
+  if (queue_ || fd_ < 0 || faultStopArmed()) return;
+  const int fd = fd_;
+  queue_ = std::make_unique<WriteQueue>(
+      [fd](std::uint64_t offset, const unsigned char* data, std::size_t count) {
+        return static_cast<std::uint32_t>(writeAll(fd, offset, data, count));
+      },
+      [fd] { ::fdatasync(fd); }, path_);
+}
+
 bool File::isOpen() const { return fd_ >= 0; }
 
 std::uint64_t File::size() const {
+  settleWrites();
   struct stat st;
   if (fstat(fd_, &st) != 0) throw OsError::lastSystemError("size", path_);
   return static_cast<std::uint64_t>(st.st_size);
 }
 
 std::uint64_t File::lastWriteTime() const {
+  settleWrites();
   struct stat st;
   if (fstat(fd_, &st) != 0) throw OsError::lastSystemError("file time", path_);
   return static_cast<std::uint64_t>(st.st_mtim.tv_sec) * 1000000000u + static_cast<std::uint64_t>(st.st_mtim.tv_nsec);
 }
 
 std::size_t File::readAt(std::uint64_t offset, void* buffer, std::size_t count) const {
+  settleWrites();
   auto* out = static_cast<unsigned char*>(buffer);
   std::size_t done = 0;
   while (done < count) {
@@ -163,18 +199,11 @@ std::size_t File::readAt(std::uint64_t offset, void* buffer, std::size_t count) 
 }
 
 void File::writeAt(std::uint64_t offset, const void* data, std::size_t count) {
-  const auto* in = static_cast<const unsigned char*>(data);
-  std::size_t done = 0;
-  int failure = 0;
-  while (done < count) {
-    ssize_t n = ::pwrite(fd_, in + done, count - done, static_cast<off_t>(offset + done));
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      failure = errno;
-      break;
-    }
-    done += static_cast<std::size_t>(n);
+  if (queue_ && queue_->push(offset, data, count)) {
+    countFileOperation("write", path_);
+    return;
   }
+  int failure = writeAll(fd_, offset, static_cast<const unsigned char*>(data), count);
   countFileOperation("write", path_);
   if (failure) throw OsError::fromCode(static_cast<std::uint32_t>(failure), "write", path_);
   if (writeBehind_.due(count)) {
@@ -184,12 +213,14 @@ void File::writeAt(std::uint64_t offset, const void* data, std::size_t count) {
 }
 
 void File::truncate(std::uint64_t size) {
+  settleWrites();
   int failure = ftruncate(fd_, static_cast<off_t>(size)) == 0 ? 0 : errno;
   countFileOperation("truncate", path_);
   if (failure) throw OsError::fromCode(static_cast<std::uint32_t>(failure), "truncate", path_);
 }
 
 void File::flush() {
+  settleWrites();
   writeBehind_.settle();
   int r;
   do r = ::fsync(fd_); while (r != 0 && errno == EINTR);
@@ -200,10 +231,13 @@ void File::flush() {
 
 void File::close() {
   if (fd_ < 0) return;
+  std::exception_ptr failedWrite = endQueue();
   writeBehind_.settle();
   int fd = fd_;
   fd_ = -1;
-  if (::close(fd) != 0 && errno != EINTR) throw OsError::lastSystemError("close", path_);
+  int failure = ::close(fd) != 0 && errno != EINTR ? errno : 0;
+  if (failedWrite) std::rethrow_exception(failedWrite);
+  if (failure) throw OsError::fromCode(static_cast<std::uint32_t>(failure), "close", path_);
 }
 
 }  // namespace plat

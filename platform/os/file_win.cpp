@@ -4,6 +4,7 @@
 
 #include "platform/os/fault_hook.h"
 #include "platform/os/file.h"
+#include "platform/os/write_queue.h"
 
 namespace plat {
 
@@ -39,6 +40,20 @@ OVERLAPPED at(std::uint64_t offset) {
 
 constexpr std::size_t kMaxChunk = 1u << 30;
 
+// Writes all of it: 0, or the system's error code.
+DWORD writeAll(HANDLE h, std::uint64_t offset, const unsigned char* in, std::size_t count) {
+  std::size_t done = 0;
+  while (done < count) {
+    DWORD want = static_cast<DWORD>(count - done < kMaxChunk ? count - done : kMaxChunk);
+    DWORD put = 0;
+    OVERLAPPED ov = at(offset + done);
+    if (!WriteFile(h, in + done, want, &put, &ov)) return GetLastError();
+    if (put == 0) return ERROR_WRITE_FAULT;
+    done += put;
+  }
+  return 0;
+}
+
 }  // namespace
 
 OsError OsError::fromCode(std::uint32_t code, const std::string& operation, const std::string& file) {
@@ -51,23 +66,29 @@ OsError OsError::lastSystemError(const std::string& operation, const std::string
 }
 
 File::File(File&& other) noexcept
-    : handle_(other.handle_), path_(std::move(other.path_)), writeBehind_(std::move(other.writeBehind_)) {
+    : handle_(other.handle_),
+      path_(std::move(other.path_)),
+      writeBehind_(std::move(other.writeBehind_)),
+      queue_(std::move(other.queue_)) {
   other.handle_ = nullptr;
 }
 
 File& File::operator=(File&& other) noexcept {
   if (this != &other) {
+    endQueue();
     writeBehind_.settle();
     if (handle_) CloseHandle(asHandle(handle_));
     handle_ = other.handle_;
     path_ = std::move(other.path_);
     writeBehind_ = std::move(other.writeBehind_);
+    queue_ = std::move(other.queue_);
     other.handle_ = nullptr;
   }
   return *this;
 }
 
 File::~File() {
+  endQueue();
   writeBehind_.settle();
   if (handle_) CloseHandle(asHandle(handle_));
 }
@@ -103,7 +124,18 @@ File File::create(const std::string& path, FileShare share) {
   return f;
 }
 
+void File::queueWrites() {
+  if (queue_ || !handle_ || faultStopArmed()) return;
+  HANDLE h = asHandle(handle_);
+  queue_ = std::make_unique<WriteQueue>(
+      [h](std::uint64_t offset, const unsigned char* data, std::size_t count) {
+        return static_cast<std::uint32_t>(writeAll(h, offset, data, count));
+      },
+      [h] { FlushFileBuffers(h); }, path_);
+}
+
 File File::duplicate() const {
+  settleWrites();
   HANDLE copy = nullptr;
   if (!DuplicateHandle(GetCurrentProcess(), asHandle(handle_), GetCurrentProcess(), &copy, 0, FALSE,
                        DUPLICATE_SAME_ACCESS))
@@ -117,18 +149,21 @@ File File::duplicate() const {
 bool File::isOpen() const { return handle_ != nullptr; }
 
 std::uint64_t File::size() const {
+  settleWrites();
   LARGE_INTEGER n;
   if (!GetFileSizeEx(asHandle(handle_), &n)) throw OsError::lastSystemError("size", path_);
   return static_cast<std::uint64_t>(n.QuadPart);
 }
 
 std::uint64_t File::lastWriteTime() const {
+  settleWrites();
   FILETIME t;
   if (!GetFileTime(asHandle(handle_), nullptr, nullptr, &t)) throw OsError::lastSystemError("file time", path_);
   return (static_cast<std::uint64_t>(t.dwHighDateTime) << 32) | t.dwLowDateTime;
 }
 
 std::size_t File::readAt(std::uint64_t offset, void* buffer, std::size_t count) const {
+  settleWrites();
   auto* out = static_cast<unsigned char*>(buffer);
   std::size_t done = 0;
   while (done < count) {
@@ -146,23 +181,11 @@ std::size_t File::readAt(std::uint64_t offset, void* buffer, std::size_t count) 
 }
 
 void File::writeAt(std::uint64_t offset, const void* data, std::size_t count) {
-  const auto* in = static_cast<const unsigned char*>(data);
-  std::size_t done = 0;
-  DWORD failure = 0;
-  while (done < count) {
-    DWORD want = static_cast<DWORD>(count - done < kMaxChunk ? count - done : kMaxChunk);
-    DWORD put = 0;
-    OVERLAPPED ov = at(offset + done);
-    if (!WriteFile(asHandle(handle_), in + done, want, &put, &ov)) {
-      failure = GetLastError();
-      break;
-    }
-    if (put == 0) {
-      failure = ERROR_WRITE_FAULT;
-      break;
-    }
-    done += put;
+  if (queue_ && queue_->push(offset, data, count)) {
+    countFileOperation("write", path_);
+    return;
   }
+  DWORD failure = writeAll(asHandle(handle_), offset, static_cast<const unsigned char*>(data), count);
   countFileOperation("write", path_);
   if (failure) throw OsError::fromCode(failure, "write", path_);
   if (writeBehind_.due(count)) {
@@ -172,6 +195,7 @@ void File::writeAt(std::uint64_t offset, const void* data, std::size_t count) {
 }
 
 void File::truncate(std::uint64_t size) {
+  settleWrites();
   LARGE_INTEGER pos;
   pos.QuadPart = static_cast<LONGLONG>(size);
   bool ok = SetFilePointerEx(asHandle(handle_), pos, nullptr, FILE_BEGIN) && SetEndOfFile(asHandle(handle_));
@@ -181,6 +205,7 @@ void File::truncate(std::uint64_t size) {
 }
 
 void File::flush() {
+  settleWrites();
   writeBehind_.settle();
   DWORD failure = FlushFileBuffers(asHandle(handle_)) ? 0 : GetLastError();
   countFileOperation("flush", path_);
@@ -189,10 +214,14 @@ void File::flush() {
 
 void File::close() {
   if (!handle_) return;
+  std::exception_ptr failedWrite = endQueue();
   writeBehind_.settle();
   HANDLE h = asHandle(handle_);
   handle_ = nullptr;
-  if (!CloseHandle(h)) throw OsError::lastSystemError("close", path_);
+  bool closed = CloseHandle(h);
+  DWORD failure = closed ? 0 : GetLastError();
+  if (failedWrite) std::rethrow_exception(failedWrite);
+  if (!closed) throw OsError::fromCode(failure, "close", path_);
 }
 
 }  // namespace plat

@@ -1,0 +1,94 @@
+#include "platform/os/write_queue.h"
+
+#include <cstring>
+#include <utility>
+
+#include "platform/os/file.h"
+
+namespace plat {
+
+WriteQueue::WriteQueue(Write write, Flush earlyFlush, std::string path)
+    : write_(std::move(write)), earlyFlush_(std::move(earlyFlush)), path_(std::move(path)) {}
+
+WriteQueue::~WriteQueue() {
+  if (thread_.joinable()) {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      stopping_ = true;
+    }
+    changed_.notify_all();
+    thread_.join();
+  }
+  writeBehind_.settle();
+}
+
+bool WriteQueue::startThread() {
+  if (thread_.joinable()) return true;
+  if (threadFailed_) return false;
+  try {
+    thread_ = std::thread([this] { run(); });
+    return true;
+  } catch (const std::exception&) {
+    threadFailed_ = true;
+    return false;
+  }
+}
+
+void WriteQueue::raiseFailure() const { throw OsError::fromCode(failure_, "write", path_); }
+
+bool WriteQueue::push(std::uint64_t offset, const void* data, std::size_t count) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  if (failure_) raiseFailure();
+  if (!startThread()) return false;
+  // Room for the block; one larger than the whole queue waits for an empty queue.
+  changed_.wait(lock, [&] {
+    return failure_ || queuedBytes_ == 0 || queuedBytes_ + count <= kMaxQueued;
+  });
+  if (failure_) raiseFailure();
+  Block block;
+  block.offset = offset;
+  if (!spare_.empty()) {
+    block.bytes = std::move(spare_.back());
+    spare_.pop_back();
+  }
+  lock.unlock();
+  // Into a buffer of an earlier block: fresh memory costs more than the copy.
+  const auto* bytes = static_cast<const unsigned char*>(data);
+  block.bytes.assign(bytes, bytes + count);
+  lock.lock();
+  queuedBytes_ += count;
+  blocks_.push_back(std::move(block));
+  lock.unlock();
+  changed_.notify_all();
+  return true;
+}
+
+void WriteQueue::drain() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  changed_.wait(lock, [&] { return failure_ || (blocks_.empty() && !writing_); });
+  if (failure_) raiseFailure();
+}
+
+void WriteQueue::run() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  for (;;) {
+    changed_.wait(lock, [&] { return stopping_ || !blocks_.empty(); });
+    if (blocks_.empty()) return;  // stopping, with every write made
+    Block block = std::move(blocks_.front());
+    blocks_.pop_front();
+    writing_ = true;
+    bool skip = failure_ != 0;
+    lock.unlock();
+    std::uint32_t failed = skip ? 0 : write_(block.offset, block.bytes.data(), block.bytes.size());
+    if (!skip && !failed && earlyFlush_ && writeBehind_.due(block.bytes.size())) writeBehind_.start(earlyFlush_);
+    lock.lock();
+    writing_ = false;
+    if (failed && !failure_) failure_ = failed;
+    queuedBytes_ -= block.bytes.size();
+    block.bytes.clear();
+    if (spare_.size() < kSpareBuffers) spare_.push_back(std::move(block.bytes));
+    changed_.notify_all();
+  }
+}
+
+}  // namespace plat

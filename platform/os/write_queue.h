@@ -1,0 +1,89 @@
+// Writes made by a thread of their own, in the order they were given, while
+// the writer goes on: a table and its memo file being filled record by record
+// spend most of their time in the system's copy of each block into its cache,
+// and that copy need not hold up the work that makes the next block.
+//
+// push() takes a copy of the bytes, so the caller's buffer is free again at
+// once; at most kMaxQueued bytes wait at a time (push waits for room). drain()
+// returns once every write given so far has been made. The owner of the file
+// drains before anything that must see the file as written: a read, its size,
+// a truncation, a flush, a close.
+//
+// A write that fails stops the queue: the writes after it are not made (as a
+// writer that met the failure itself would not have made them), and push() and
+// drain() raise the failure from then on, an OsError for the operation "write"
+// on the file with the system's code. A queue destroyed with a failure nobody
+// asked for drops it; an owner that must know drains first.
+//
+// Early flushes (write_behind.h) are started by the queue's thread after its
+// writes, when given a way to flush; the queue settles them before it goes.
+//
+// Not thread-safe: one owner thread pushes and drains.
+#pragma once
+
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <exception>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/os/write_behind.h"
+
+namespace plat {
+
+class WriteQueue {
+ public:
+  // One system write of all `count` bytes at `offset`: 0, or the system's error code.
+  using Write = std::function<std::uint32_t(std::uint64_t offset, const unsigned char* data, std::size_t count)>;
+  // Asks the system to write the file to the disk (an early flush).
+  using Flush = std::function<void()>;
+
+  static constexpr std::size_t kMaxQueued = 4u << 20;
+  // Buffers of written blocks kept for the next ones.
+  static constexpr std::size_t kSpareBuffers = 6;
+
+  // `path` names the file in a failure's report.
+  WriteQueue(Write write, Flush earlyFlush, std::string path);
+  WriteQueue(const WriteQueue&) = delete;
+  WriteQueue& operator=(const WriteQueue&) = delete;
+  ~WriteQueue();
+
+  // Queues a copy of the bytes. False, with nothing queued, when no thread
+  // can be had for the queue: the caller then writes them itself.
+  bool push(std::uint64_t offset, const void* data, std::size_t count);
+  // Waits until every queued write is made.
+  void drain();
+
+ private:
+  struct Block {
+    std::uint64_t offset = 0;
+    std::vector<unsigned char> bytes;
+  };
+
+  void run();
+  void raiseFailure() const;
+  bool startThread();
+
+  Write write_;
+  Flush earlyFlush_;
+  std::string path_;
+  WriteBehind writeBehind_;  // touched by the queue's thread only, until it ends
+
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::deque<Block> blocks_;
+  std::vector<std::vector<unsigned char>> spare_;
+  std::size_t queuedBytes_ = 0;
+  bool writing_ = false;  // the thread holds a block taken from blocks_
+  bool stopping_ = false;
+  std::uint32_t failure_ = 0;
+  bool threadFailed_ = false;
+  std::thread thread_;
+};
+
+}  // namespace plat
