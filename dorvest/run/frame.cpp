@@ -168,6 +168,7 @@ void buildNewTable(const std::string& path, const std::string& folder, const Kin
   }
   if (kind.correctRecord) correctEveryRecord(kind);
   plat::DBSELECTAREA(kind.newTableArea);
+  plat::waitForQueuedWrites();
   logLine(kind.countText + std::to_string(plat::RECCOUNT()));
   if (kind.afterCount) kind.afterCount(folder, staged);
   plat::DBCLOSEALL();

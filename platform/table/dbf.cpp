@@ -221,6 +221,11 @@ DbfTable::~DbfTable() {
 
 void DbfTable::flush() { flushRecords(); }
 
+void DbfTable::waitForQueuedWrites() {
+  if (memo_) memo_->waitForQueuedWrites();
+  file_.settleWrites();
+}
+
 void DbfTable::close() {
   if (!file_.isOpen() && !memo_) return;
   std::exception_ptr first;

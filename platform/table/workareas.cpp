@@ -384,6 +384,8 @@ void __DBPACK() {
 
 // ---- engine internals shared with the index layer
 
+void waitForQueuedWrites() { table("DBAPPEND").waitForQueuedWrites(); }
+
 RecordSource& currentTable() { return table("index"); }
 
 std::vector<std::unique_ptr<OpenIndex>>& currentIndexes() { return area().indexes; }

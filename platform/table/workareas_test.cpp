@@ -7,6 +7,7 @@
 #include "platform/os/file.h"
 #include "platform/table/codepage.h"
 #include "platform/table/settings.h"
+#include "tests/support/file_size_limit.h"
 #include "tests/support/table_test_support.h"
 
 namespace plat {
@@ -543,6 +544,39 @@ TEST(Indexes, WritesWhileIndexesAreOpenRebuildThemAtClose) {
   DBCLOSEAREA();
   EXPECT_EQ(rebuilds, std::vector<std::string>{"12"});
 }
+
+#ifndef _WIN32
+// Records appended to a table open exclusively are written by a thread of the
+// file's own. A write that failed there (a full disk) has been raised once the
+// wait for the queued writes returns, at the end of a carry; the close raises
+// it again and closes the table all the same.
+TEST(WorkAreas, AFailedQueuedWriteIsRaisedByTheWaitAndAgainByTheClose) {
+  TempDir tmp;
+  const std::string path = tmp.file("full.dbf");
+  DBCREATE(path, {{"NAZIV", 'C', 200, 0}});
+  DBUSEAREA(false, "", path, "", false, false, "");
+  // Two windows of the engine's record buffer and a few records more: the
+  // first window fits below the limit, the second does not.
+  const std::size_t perWindow = (1024 * 1024) / 201;
+  testing_support::FileSizeLimit limit(1536 * 1024);
+  ASSERT_TRUE(limit.active());
+  bool raised = false;
+  try {
+    for (std::size_t i = 0; i < 2 * perWindow + 10; ++i) {
+      DBAPPEND();
+      FIELDPUT(1, Value::chr("x"));
+    }
+    waitForQueuedWrites();
+  } catch (const RuntimeError& e) {
+    raised = true;
+    EXPECT_EQ(e.info().file, path);
+    EXPECT_EQ(e.info().kind, ErrorKind::IOError);
+  }
+  EXPECT_TRUE(raised) << "the failed write was not raised by the end of the wait";
+  EXPECT_THROW(DBCLOSEAREA(), RuntimeError);
+  EXPECT_FALSE(USED());
+}
+#endif
 
 }  // namespace
 }  // namespace plat
