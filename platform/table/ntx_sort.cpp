@@ -101,6 +101,60 @@ inline int compareBytes(const std::uint8_t* a, const std::uint8_t* b, std::size_
   return 0;
 }
 
+struct ItemBefore {
+  bool operator()(const NtxSortItem& a, const NtxSortItem& b) const {
+    if (a.high != b.high) return a.high < b.high;
+    if (a.low != b.low) return a.low < b.low;
+    return a.index < b.index;
+  }
+};
+
+// Byte `at` (0 the first) of an item's eight bytes.
+inline unsigned byteOf(const NtxSortItem& item, unsigned at) {
+  return at < 4 ? (item.high >> (24 - 8 * at)) & 0xFF : (item.low >> (56 - 8 * at)) & 0xFF;
+}
+
+// Runs this short are sorted by comparisons; longer ones are first spread
+// into 256 buckets by their next byte.
+constexpr std::size_t kCompareSortBelow = 64;
+
+// Sorts items[0, n), which agree on their first `at` bytes, by their eight
+// bytes and then entry: in place, a run at a time by one byte (the buckets
+// counted, then each item swapped into its bucket), so that the comparison
+// sort only ever sees short runs. A comparison sort of 200,000 names spent
+// most of its time on the first bytes, which every comparison re-reads.
+void sortByEightBytes(NtxSortItem* items, std::size_t n, unsigned at) {
+  if (n < kCompareSortBelow || at == 8) {
+    // A long run equal in all eight bytes that met no move on its way here
+    // is in entry order already.
+    if (!std::is_sorted(items, items + n, ItemBefore())) std::sort(items, items + n, ItemBefore());
+    return;
+  }
+  std::array<std::size_t, 256> count{};
+  for (std::size_t i = 0; i < n; ++i) ++count[byteOf(items[i], at)];
+  std::array<std::size_t, 257> start{};
+  for (unsigned b = 0; b < 256; ++b) start[b + 1] = start[b] + count[b];
+  if (count[byteOf(items[0], at)] == n) {
+    sortByEightBytes(items, n, at + 1);  // one bucket: nothing to move at this byte
+    return;
+  }
+  std::array<std::size_t, 256> next{};
+  for (unsigned b = 0; b < 256; ++b) next[b] = start[b];
+  for (unsigned b = 0; b < 256; ++b) {
+    while (next[b] < start[b + 1]) {
+      NtxSortItem item = items[next[b]];
+      unsigned d = byteOf(item, at);
+      while (d != b) {
+        std::swap(item, items[next[d]++]);
+        d = byteOf(item, at);
+      }
+      items[next[b]++] = item;
+    }
+  }
+  for (unsigned b = 0; b < 256; ++b)
+    if (count[b] > 1) sortByEightBytes(items + start[b], count[b], at + 1);
+}
+
 // Sorts items[0, n) whose words hold the key bytes from `depth` on (the
 // rest read from `base`): by those eight bytes and the entry first, then each
 // run of items whose eight bytes are equal by its next eight, and so on. Keys
@@ -108,11 +162,7 @@ inline int compareBytes(const std::uint8_t* a, const std::uint8_t* b, std::size_
 // comparing integers in the items, each key's bytes read once per eight of
 // them, never per comparison. Equal keys end in entry order.
 void sortByWords(NtxSortItem* items, std::size_t n, const std::uint8_t* base, std::size_t ks, std::size_t depth) {
-  std::sort(items, items + n, [](const NtxSortItem& a, const NtxSortItem& b) {
-    if (a.high != b.high) return a.high < b.high;
-    if (a.low != b.low) return a.low < b.low;
-    return a.index < b.index;
-  });
+  sortByEightBytes(items, n, 0);
   const std::size_t next = depth + 8;
   if (next >= ks) return;
   const std::size_t take = std::min<std::size_t>(8, ks - next);

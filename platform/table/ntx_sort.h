@@ -8,7 +8,9 @@
 // with memcmp. Eight rank bytes at a time ride along with the entry number as
 // two integers: the entries are sorted by the first eight, then each run that
 // ties on them by the next eight, and so on, so that a comparison never reads
-// the key buffer. Keys already in order are left as they come. After the sort
+// the key buffer. Each such sort spreads its entries into buckets by one byte
+// at a time, in place, and compares only within short runs. Keys already in
+// order are left as they come. After the sort
 // the keys are turned back into their own bytes. Equal keys keep ascending
 // entry order.
 //

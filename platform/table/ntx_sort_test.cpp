@@ -38,6 +38,16 @@ std::vector<std::string> makeKeys(std::size_t n, std::size_t size, unsigned seed
   return keys;
 }
 
+// The same, each key but a few beginning with one of three starts of five
+// bytes (names of a few firms), so that runs stay long well past the first bytes.
+std::vector<std::string> makeKeysWithCommonStarts(std::size_t n, std::size_t size, unsigned seed) {
+  std::vector<std::string> keys = makeKeys(n, size, seed);
+  static const char* starts[] = {"Zz\xAC\x9F ", "Zz\xAC\x9F\x30", "aA@\xFF\x01"};
+  for (std::size_t i = 0; i < keys.size(); ++i)
+    if (i % 50 != 0) keys[i].replace(0, std::min<std::size_t>(5, size), starts[i % 3], std::min<std::size_t>(5, size));
+  return keys;
+}
+
 std::vector<std::uint32_t> expectedOrder(const std::vector<std::string>& keys, bool collate, CodePage page,
                                          bool unique) {
   std::vector<std::uint32_t> order(keys.size());
@@ -55,14 +65,20 @@ std::vector<std::uint32_t> expectedOrder(const std::vector<std::string>& keys, b
 }
 
 TEST(NtxSortKeys, EntriesComeInCollationOrderThenEntryOrderAndTheKeysStayAsTheyWere) {
+  // 600 keys spread into buckets one byte deep; 20,000 with common starts fill
+  // buckets several bytes deep before the runs are short enough to be compared.
   for (CodePage page : {CodePage::EN, CodePage::HR852, CodePage::HR437})
     for (bool collate : {true, false})
       for (std::size_t size : {std::size_t{1}, std::size_t{3}, std::size_t{8}, std::size_t{9}, std::size_t{16},
                                std::size_t{17}, std::size_t{24}, std::size_t{40}, std::size_t{41}})
-        for (bool unique : {false, true}) {
+        for (bool unique : {false, true})
+          for (std::size_t count : {std::size_t{600}, std::size_t{20000}}) {
+          if (count > 600 && size != 9 && size != 41) continue;
           SCOPED_TRACE(std::string(codePageName(page)) + (collate ? " collated" : " bytes") + " size " +
-                       std::to_string(size) + (unique ? " unique" : ""));
-          std::vector<std::string> keys = makeKeys(600, size, static_cast<unsigned>(size * 7 + unique));
+                       std::to_string(size) + (unique ? " unique" : "") + " count " + std::to_string(count));
+          const unsigned seed = static_cast<unsigned>(size * 7 + unique);
+          std::vector<std::string> keys =
+              count > 600 ? makeKeysWithCommonStarts(count, size, seed) : makeKeys(count, size, seed);
           NtxKeyTable table(static_cast<int>(size));
           for (std::size_t i = 0; i < keys.size(); ++i)
             std::memcpy(table.append(static_cast<std::uint32_t>(i + 1)), keys[i].data(), size);
