@@ -8,6 +8,10 @@ void File::settleWrites() const {
   if (queue_) queue_->drain();
 }
 
+void File::settleWritesAndFlushEarly() {
+  if (queue_) queue_->drainAndFlushEarly();
+}
+
 std::exception_ptr File::endQueue() noexcept {
   if (!queue_) return nullptr;
   std::exception_ptr failed;

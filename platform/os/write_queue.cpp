@@ -69,6 +69,13 @@ void WriteQueue::drain() {
   if (failure_) raiseFailure();
 }
 
+void WriteQueue::drainAndFlushEarly() {
+  drain();
+  // The queue's thread is idle until the next push, which only this owner
+  // makes: its write-behind may be started from here.
+  if (earlyFlush_) writeBehind_.start(earlyFlush_);
+}
+
 void WriteQueue::run() {
   std::unique_lock<std::mutex> lock(mutex_);
   for (;;) {

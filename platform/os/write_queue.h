@@ -16,7 +16,8 @@
 // asked for drops it; an owner that must know drains first.
 //
 // Early flushes (write_behind.h) are started by the queue's thread after its
-// writes, when given a way to flush; the queue settles them before it goes.
+// writes, when given a way to flush, and by the owner at the end of a fill
+// (drainAndFlushEarly); the queue settles them before it goes.
 //
 // Not thread-safe: one owner thread pushes and drains.
 #pragma once
@@ -58,6 +59,10 @@ class WriteQueue {
   bool push(std::uint64_t offset, const void* data, std::size_t count);
   // Waits until every queued write is made.
   void drain();
+  // drain(), then starts an early flush of what was written (when the queue
+  // was given a way to flush and its last early flush has ended), so that
+  // the final flush finds it on the disk.
+  void drainAndFlushEarly();
 
  private:
   struct Block {

@@ -68,6 +68,30 @@ TEST(WriteQueue, WritesAreMadeInOrderFromCopiesOfTheCallersBytes) {
   EXPECT_EQ(disk.writes.load(), 42);
 }
 
+// The early flush asked for at the end of a fill comes after every write
+// given before it, also when far fewer bytes than a run were written; a queue
+// without a way to flush only drains.
+TEST(WriteQueue, AnEarlyFlushAskedForAfterTheDrainFollowsEveryWrite) {
+  FakeDisk disk;
+  std::atomic<int> flushes{0}, writesSeenByTheFlush{-1};
+  {
+    WriteQueue q(disk.writer(), [&] { writesSeenByTheFlush = disk.writes.load(); ++flushes; }, "T.DBF");
+    const unsigned char block[100] = {};
+    for (int i = 0; i < 20; ++i) ASSERT_TRUE(q.push(100 * i, block, sizeof block));
+    q.drainAndFlushEarly();
+    EXPECT_EQ(disk.writes.load(), 20);
+  }  // the queue settles its early flush as it goes
+  EXPECT_EQ(flushes.load(), 1);
+  EXPECT_EQ(writesSeenByTheFlush.load(), 20);
+
+  FakeDisk other;
+  WriteQueue plain(other.writer(), nullptr, "U.DBF");
+  const unsigned char byte = 7;
+  ASSERT_TRUE(plain.push(0, &byte, 1));
+  plain.drainAndFlushEarly();
+  EXPECT_EQ(other.bytes, std::vector<unsigned char>{7});
+}
+
 TEST(WriteQueue, AFailedWriteStopsTheQueueAndIsRaisedByEveryCallAfterIt) {
   FakeDisk disk;
   disk.failAt = 2;

@@ -223,7 +223,7 @@ void DbfTable::flush() { flushRecords(); }
 
 void DbfTable::waitForQueuedWrites() {
   if (memo_) memo_->waitForQueuedWrites();
-  file_.settleWrites();
+  file_.settleWritesAndFlushEarly();
 }
 
 void DbfTable::close() {

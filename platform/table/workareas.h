@@ -99,7 +99,9 @@ void appendRecordMapped(const std::string& sourceArea, const std::vector<int>& t
 // Waits until the writes the current table has handed to its files' threads
 // (file.h) are made, and raises one that failed: the end of a carry, so that a
 // write that failed during it is reported before the carry is taken as done.
-// Records still in the table's own buffer stay there.
+// Then starts an early flush of each file, so that the flush at the close
+// finds the carry's bytes on the disk. Records still in the table's own
+// buffer stay there.
 void waitForQueuedWrites();
 
 // ---- indexes (NTX)
