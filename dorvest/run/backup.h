@@ -15,6 +15,12 @@
 namespace dorvest {
 
 void BACKUP(const std::string& sourcePath);
+// BACKUP(sourcePath), then BACKUP(nextSourcePath): the same log lines, boxes
+// and questions in the same order, and the same files, but the second file
+// is copied beside the first (plat::FileCopyAhead) when both go to one
+// folder. Its copy takes its target only at its own turn; a No to the first
+// file's question abandons it, so its target too stays as it was.
+void BACKUP(const std::string& sourcePath, const std::string& nextSourcePath);
 
 // The tool's folder: the program file's folder, upper-cased in a..z only so
 // that it always names the folder the program lies in.

@@ -81,8 +81,10 @@ bool convert(const std::string& path, const DispatchDecision& decision) {
   logLine("Radim novu " + path);
   plat::DBSELECTAREA("1");
   plat::DBCLOSEAREA();
-  BACKUP(path);
-  if (decision.backupMemo) BACKUP(memoPathOf(path, "dbt"));
+  if (decision.backupMemo)
+    BACKUP(path, memoPathOf(path, "dbt"));
+  else
+    BACKUP(path);
   plat::DBSELECTAREA("1");
   OTVORI(path);
   const MigrationOutcome outcome = runMigration(decision.migration, path);

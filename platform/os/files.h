@@ -22,7 +22,9 @@
 // C library's stream type there.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace plat {
@@ -61,6 +63,22 @@ int MAKEDIR(const std::string& path);
 // gives 0, with FERROR() 0: the target then exists, empty, with the source's
 // time stamp.
 std::uint64_t FILECOPY(const std::string& source, const std::string& target);
+
+// FILECOPY in two steps, for a copy made on another thread while the caller
+// goes on (file_copy_ahead.h). copyToTemporary makes steps 1 to 4 and keeps
+// the source open; it sets no FERROR() and may run on any thread. `stop`,
+// when given and set, ends the copy between two blocks as a failure
+// (ERROR_OPERATION_ABORTED / ECANCELED). completeCopy makes step 5, or the
+// failure's clean-up, and returns what FILECOPY returns, with FERROR() as
+// FILECOPY leaves it. A PendingCopy dropped without completeCopy removes its
+// temporary: the target stays as it was.
+struct PendingCopy;
+struct PendingCopyDeleter {
+  void operator()(PendingCopy* copy) const;
+};
+using PendingCopyPtr = std::unique_ptr<PendingCopy, PendingCopyDeleter>;
+PendingCopyPtr copyToTemporary(const std::string& source, const std::string& target, const std::atomic<bool>* stop);
+std::uint64_t completeCopy(PendingCopyPtr copy);
 
 // The system error code of the last failed call of this header; 0 after a success.
 std::uint32_t FERROR();

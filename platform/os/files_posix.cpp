@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <vector>
@@ -51,13 +52,14 @@ int renameWithoutReplacing(const std::string& from, const std::string& to) {
 // The copy into the temporary, up to its closing: 0 or the system error.
 // made tells whether the temporary was created (and so is this copy's to remove).
 int copyIntoTemporary(const File& in, const struct timespec* written, const std::string& temporary,
-                      std::uint64_t& total, bool& made) {
+                      std::uint64_t& total, bool& made, const std::atomic<bool>* stop) {
   try {
     File out = File::create(temporary, FileShare::Exclusive);
     made = true;
     std::vector<char> buffer(kBlock);
     char* block = buffer.data();
     for (;;) {
+      if (stop && stop->load()) return ECANCELED;
       std::size_t got = in.readAt(total, block, kBlock);
       if (got == 0) break;
       out.writeAt(total, block, got);
@@ -119,37 +121,61 @@ int MAKEDIR(const std::string& path) {
   return noted(failure);
 }
 
-std::uint64_t FILECOPY(const std::string& source, const std::string& target) {
+struct PendingCopy {
   File in;
+  std::string target;
+  std::string temporary;
+  std::uint64_t total = 0;
+  bool made = false;  // the temporary is there, and this copy's to remove
+  int failure = 0;
+};
+
+void PendingCopyDeleter::operator()(PendingCopy* copy) const {
+  if (copy->made) atomic_file_system::eraseFile(copy->temporary);
+  delete copy;  // closes the source
+}
+
+PendingCopyPtr copyToTemporary(const std::string& source, const std::string& target,
+                               const std::atomic<bool>* stop) {
+  PendingCopyPtr copy(new PendingCopy);
+  copy->target = target;
+  copy->temporary = temporaryPathFor(target);
   try {
-    in = File::open(source, FileAccess::Read, FileShare::DenyWrite);
+    copy->in = File::open(source, FileAccess::Read, FileShare::DenyWrite);
   } catch (const OsError& e) {
-    noted(static_cast<int>(e.code()));
-    return 0;
+    copy->failure = e.code() ? static_cast<int>(e.code()) : EIO;
+    return copy;
   }
   struct stat st;
   bool haveTime = ::stat(nativePath(source).c_str(), &st) == 0;
   // Windows refuses to replace a read-only file; so does the twin.
-  if (isReadOnlyFile(target)) return noted(EACCES), 0;
+  if (isReadOnlyFile(target)) {
+    copy->failure = EACCES;
+    return copy;
+  }
+  copy->failure =
+      copyIntoTemporary(copy->in, haveTime ? &st.st_mtim : nullptr, copy->temporary, copy->total, copy->made, stop);
+  return copy;
+}
 
-  const std::string temporary = temporaryPathFor(target);
-  std::uint64_t total = 0;
-  bool made = false;
-  int failure = copyIntoTemporary(in, haveTime ? &st.st_mtim : nullptr, temporary, total, made);
-  if (!failure) {
+std::uint64_t completeCopy(PendingCopyPtr copy) {
+  if (!copy->failure) {
     try {
-      replaceFile(temporary, target);
+      replaceFile(copy->temporary, copy->target);
+      copy->made = false;  // moved: it is the target now
     } catch (const OsError& e) {
-      failure = e.code() ? static_cast<int>(e.code()) : EIO;
+      copy->failure = e.code() ? static_cast<int>(e.code()) : EIO;
     }
   }
-  if (failure) {
-    if (made) atomic_file_system::eraseFile(temporary);
-    noted(failure);
-    return 0;
-  }
-  noted(0);
-  return total;
+  const int failure = copy->failure;
+  const std::uint64_t total = copy->total;
+  copy.reset();  // the temporary of a failed copy removed, the source closed
+  noted(failure);
+  return failure ? 0 : total;
+}
+
+std::uint64_t FILECOPY(const std::string& source, const std::string& target) {
+  return completeCopy(copyToTemporary(source, target, nullptr));
 }
 
 std::uint32_t FERROR() { return lastError; }

@@ -12,8 +12,10 @@
 #include <fstream>
 #include <iterator>
 #include <random>
+#include <thread>
 
 #include "platform/os/file.h"
+#include "platform/os/file_copy_ahead.h"
 
 #include "tests/support/file_size_limit.h"
 
@@ -166,6 +168,43 @@ TEST_F(Files, FailedFileCopyLeavesTheOldTargetAsItWas) {
   }
   EXPECT_EQ(read("KD.DBF"), "old backup");
   EXPECT_EQ(FILECOPY(path("SRC.DBF"), (dir_ / "NOFOLDER" / "KD.DBF").string()), 0u);
+  expectNoTemporary();
+}
+
+// A copy made ahead: the target stays as it was until finish(), which gives
+// what FILECOPY gives; one abandoned, before or after its copying ended,
+// leaves the target and no temporary; a failed one finishes as FILECOPY fails.
+TEST_F(Files, FileCopyAheadTouchesTheTargetOnlyAtItsFinish) {
+  std::string bytes(5 * 1024 * 1024 + 17, '\0');  // several blocks
+  for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 13 + i / 4096);
+  write("KD.DBT", bytes);
+  fs::last_write_time(dir_ / "KD.DBT", fs::last_write_time(dir_ / "KD.DBT") - std::chrono::hours(24 * 30));
+  write("BACKUP.DBT", "old backup");
+  {
+    FileCopyAhead ahead(path("KD.DBT"), path("BACKUP.DBT"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(read("BACKUP.DBT"), "old backup");
+    EXPECT_EQ(ahead.finish(), bytes.size());
+    EXPECT_EQ(FERROR(), 0u);
+  }
+  EXPECT_EQ(read("BACKUP.DBT"), bytes);
+  EXPECT_EQ(fs::last_write_time(dir_ / "BACKUP.DBT"), fs::last_write_time(dir_ / "KD.DBT"));
+  expectNoTemporary();
+
+  write("BACKUP.DBT", "old backup");
+  for (int waitMs : {0, 200}) {
+    {
+      FileCopyAhead ahead(path("KD.DBT"), path("BACKUP.DBT"));
+      std::this_thread::sleep_for(std::chrono::milliseconds(waitMs));
+    }  // abandoned
+    EXPECT_EQ(read("BACKUP.DBT"), "old backup") << waitMs;
+    expectNoTemporary();
+  }
+
+  FileCopyAhead missing(path("MISSING.DBT"), path("BACKUP.DBT"));
+  EXPECT_EQ(missing.finish(), 0u);
+  EXPECT_NE(FERROR(), 0u);
+  EXPECT_EQ(read("BACKUP.DBT"), "old backup");
   expectNoTemporary();
 }
 

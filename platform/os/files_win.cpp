@@ -1,4 +1,7 @@
 #include <windows.h>
+
+#include <atomic>
+#include <memory>
 #include <vector>
 
 
@@ -38,12 +41,15 @@ struct HandleOwner {
   HandleOwner& operator=(const HandleOwner&) = delete;
 };
 
-// Copies every block of in to out: 0 when all of it went, else the system error.
-DWORD copyBlocks(HANDLE in, HANDLE out, const std::string& outPath, std::uint64_t& total) {
+// Copies every block of in to out: 0 when all of it went, else the system
+// error; ERROR_OPERATION_ABORTED when `stop` was set between two blocks.
+DWORD copyBlocks(HANDLE in, HANDLE out, const std::string& outPath, std::uint64_t& total,
+                 const std::atomic<bool>* stop) {
   std::vector<char> buffer(kBlock);
   char* block = buffer.data();
   WriteBehind writeBehind;
   for (;;) {
+    if (stop && stop->load()) return ERROR_OPERATION_ABORTED;
     DWORD got = 0;
     if (!ReadFile(in, block, kBlock, &got, nullptr)) return GetLastError();
     if (got == 0) return 0;
@@ -60,14 +66,14 @@ DWORD copyBlocks(HANDLE in, HANDLE out, const std::string& outPath, std::uint64_
 // The copy into the temporary, up to its closing: 0 or the system error.
 // made tells whether the temporary was created (and so is this copy's to remove).
 DWORD copyIntoTemporary(HANDLE in, const FILETIME* written, const std::string& temporary, std::uint64_t& total,
-                        bool& made) {
+                        bool& made, const std::atomic<bool>* stop) {
   HandleOwner out(
       CreateFileA(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
   DWORD failure = out.h == INVALID_HANDLE_VALUE ? GetLastError() : 0;
   countFileOperation("create", temporary);
   if (failure) return failure;
   made = true;
-  if ((failure = copyBlocks(in, out.h, temporary, total))) return failure;
+  if ((failure = copyBlocks(in, out.h, temporary, total, stop))) return failure;
   if (written) {
     failure = SetFileTime(out.h, nullptr, nullptr, written) ? 0 : GetLastError();
     countFileOperation("settime", temporary);
@@ -114,38 +120,63 @@ int MAKEDIR(const std::string& path) {
   return failure ? static_cast<int>(failure) : -1;
 }
 
-std::uint64_t FILECOPY(const std::string& source, const std::string& target) {
-  HandleOwner in(CreateFileA(source.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                             FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
-  if (in.h == INVALID_HANDLE_VALUE) return note<std::uint64_t>(false, 0, 0);
+struct PendingCopy {
+  HandleOwner in{INVALID_HANDLE_VALUE};
+  std::string target;
+  std::string temporary;
+  std::uint64_t total = 0;
+  bool made = false;  // the temporary is there, and this copy's to remove
+  DWORD failure = 0;
+};
+
+void PendingCopyDeleter::operator()(PendingCopy* copy) const {
+  if (copy->made) atomic_file_system::eraseFile(copy->temporary);
+  delete copy;  // closes the source
+}
+
+PendingCopyPtr copyToTemporary(const std::string& source, const std::string& target,
+                               const std::atomic<bool>* stop) {
+  PendingCopyPtr copy(new PendingCopy);
+  copy->target = target;
+  copy->temporary = temporaryPathFor(target);
+  copy->in.h = CreateFileA(source.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                           FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+  if (copy->in.h == INVALID_HANDLE_VALUE) {
+    copy->failure = GetLastError();
+    return copy;
+  }
   FILETIME written{};
-  bool haveTime = GetFileTime(in.h, nullptr, nullptr, &written) != 0;
+  bool haveTime = GetFileTime(copy->in.h, nullptr, nullptr, &written) != 0;
   // Windows refuses to replace a read-only file; a process with the rights to
   // ignore the flag (an administrator under some systems) must not overwrite it either.
   DWORD existing = GetFileAttributesA(target.c_str());
   if (existing != INVALID_FILE_ATTRIBUTES && (existing & FILE_ATTRIBUTE_READONLY)) {
-    lastError = ERROR_ACCESS_DENIED;
-    return 0;
+    copy->failure = ERROR_ACCESS_DENIED;
+    return copy;
   }
+  copy->failure = copyIntoTemporary(copy->in.h, haveTime ? &written : nullptr, copy->temporary, copy->total,
+                                    copy->made, stop);
+  return copy;
+}
 
-  const std::string temporary = temporaryPathFor(target);
-  std::uint64_t total = 0;
-  bool made = false;
-  DWORD failure = copyIntoTemporary(in.h, haveTime ? &written : nullptr, temporary, total, made);
-  if (!failure) {
+std::uint64_t completeCopy(PendingCopyPtr copy) {
+  if (!copy->failure) {
     try {
-      replaceFile(temporary, target);
+      replaceFile(copy->temporary, copy->target);
+      copy->made = false;  // moved: it is the target now
     } catch (const OsError& e) {
-      failure = e.code() ? e.code() : ERROR_WRITE_FAULT;
+      copy->failure = e.code() ? e.code() : ERROR_WRITE_FAULT;
     }
   }
-  if (failure) {
-    if (made) atomic_file_system::eraseFile(temporary);
-    lastError = failure;
-    return 0;
-  }
-  lastError = 0;
-  return total;
+  const DWORD failure = copy->failure;
+  const std::uint64_t total = copy->total;
+  copy.reset();  // the temporary of a failed copy removed, the source closed
+  lastError = failure;
+  return failure ? 0 : total;
+}
+
+std::uint64_t FILECOPY(const std::string& source, const std::string& target) {
+  return completeCopy(copyToTemporary(source, target, nullptr));
 }
 
 std::uint32_t FERROR() { return lastError; }

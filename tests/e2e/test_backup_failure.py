@@ -36,9 +36,12 @@ class BackupFailure(checks.MigrationChecks):
         return run, kd, jed
 
     def copy_error(self, run, kd, nl="\r\n"):
-        memo = win(kd.path[:-3] + "dbt")
-        return Line(f"Greška u kopiranju{nl}Ulaz:{memo}{nl}Izlaz:", Fold(win(run.tool)),
-                    "\\qoroib.bck" + memo[2:])
+        return self.copy_error_of(run, kd.path[:-3] + "dbt", nl)
+
+    def copy_error_of(self, run, path, nl="\r\n"):
+        source = win(path)
+        return Line(f"Greška u kopiranju{nl}Ulaz:{source}{nl}Izlaz:", Fold(win(run.tool)),
+                    "\\qoroib.bck" + source[2:])
 
     def answer_question(self, run, answer):
         run.start("/START852")
@@ -94,6 +97,46 @@ class BackupFailure(checks.MigrationChecks):
         self.assertEqual(run.log_bytes.count(b"\r\n", run.log_bytes.rfind(b" : Gre")), 3,
                          "the copy error spans three physical lines")
         self.assertNoWorkingCopies(run.data)
+
+    def test_no_to_the_tables_copy_leaves_the_memo_files_backup_as_it_was(self):
+        # The memo file is copied beside the table; a No to the table's
+        # failed copy must leave the memo file's backup as the last run left it.
+        run = harness.Run(self.session, "bkfirst")
+        self.addCleanup(run.cleanup)
+        kd = gen_sample.make_table(run.data, "KD.DBF", "KD", 300, "852", 93, deleted={5})
+        self.assertIsNotNone(kd.memo)
+        table_target, _ = run.backup_target(kd.path)
+        memo_target, _ = run.backup_target(kd.path[:-3] + "dbt")
+        os.makedirs(os.path.dirname(table_target), exist_ok=True)
+        with open(table_target, "wb") as f:
+            f.write(b"an earlier backup, read-only")
+        os.chmod(table_target, 0o444)
+        self.addCleanup(os.chmod, table_target, 0o644)
+        with open(memo_target, "wb") as f:
+            f.write(b"an earlier memo backup")
+        run.start("/START852")
+        errors = []
+        for text, button, wait_s in (("kopiranju", "OK", 90), ("bez backupa", "No", 30)):
+            try:
+                run.answer(text, button, wait_s)
+            except AssertionError as e:
+                errors.append(e)
+        run.finish(180)
+        self.assertFalse(errors)
+        self.assertEqual(run.boxes[0]["text"].replace("\r\n", "\n"), self.copy_error_of(run, kd.path, "\n"))
+        self.assertEqual(run.exit_code, 0)
+        self.assertIsNone(run.gotov(), "no completion marker after No")
+        self.assertEqual(run.texts[-1], self.copy_error_of(run, kd.path))
+        self.assertFalse(any(t.startswith("Backup ") and t.lower().endswith(".dbt") for t in run.texts),
+                         "the memo file's turn never came")
+        with open(memo_target, "rb") as f:
+            self.assertEqual(f.read(), b"an earlier memo backup")
+        folder = os.path.dirname(memo_target)
+        self.assertEqual([n for n in os.listdir(folder) if n.upper().startswith("~TMP~")], [],
+                         "the memo file's copy left no temporary")
+        for rel in run.before:
+            with self.subTest(file=rel):
+                self.assertUnchanged(run, os.path.join(run.data, rel))
 
 
 if __name__ == "__main__":
