@@ -43,7 +43,8 @@ class BackupFailure(checks.MigrationChecks):
         return Line(f"Greška u kopiranju{nl}Ulaz:{source}{nl}Izlaz:", Fold(win(run.tool)),
                     "\\qoroib.bck" + source[2:])
 
-    def answer_question(self, run, answer):
+    def run_answering(self, run, answer):
+        """Runs the tool, closes the copy error box and gives `answer` to the question."""
         run.start("/START852")
         errors = []
         # Bounded so that both runs of this script stay inside its CTest time
@@ -55,6 +56,9 @@ class BackupFailure(checks.MigrationChecks):
                 errors.append(e)
         run.finish(180)
         self.assertFalse(errors)
+
+    def answer_question(self, run, answer):
+        self.run_answering(run, answer)
         box, question = run.boxes
         self.assertEqual(box["text"].replace("\r\n", "\n"), self.copy_error(run, self.kd, "\n"))
         self.assertEqual(box["title"], "")
@@ -114,15 +118,7 @@ class BackupFailure(checks.MigrationChecks):
         self.addCleanup(os.chmod, table_target, 0o644)
         with open(memo_target, "wb") as f:
             f.write(b"an earlier memo backup")
-        run.start("/START852")
-        errors = []
-        for text, button, wait_s in (("kopiranju", "OK", 90), ("bez backupa", "No", 30)):
-            try:
-                run.answer(text, button, wait_s)
-            except AssertionError as e:
-                errors.append(e)
-        run.finish(180)
-        self.assertFalse(errors)
+        self.run_answering(run, "No")
         self.assertEqual(run.boxes[0]["text"].replace("\r\n", "\n"), self.copy_error_of(run, kd.path, "\n"))
         self.assertEqual(run.exit_code, 0)
         self.assertIsNone(run.gotov(), "no completion marker after No")
