@@ -11,7 +11,13 @@ FileCopyAhead::FileCopyAhead(std::string source, std::string target)
     : source_(std::move(source)), target_(std::move(target)) {
   if (faultStopArmed()) return;
   try {
-    worker_ = std::thread([this] { copied_ = copyToTemporary(source_, target_, &stop_); });
+    worker_ = std::thread([this] {
+      try {
+        copied_ = copyToTemporary(source_, target_, &stop_);
+      } catch (...) {
+        copied_.reset();  // out of memory, say: finish() copies, and meets it itself
+      }
+    });
   } catch (const std::system_error&) {
     // No thread: finish() copies.
   }
