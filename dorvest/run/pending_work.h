@@ -39,7 +39,8 @@ void writePendingWork(const std::string& tablePath, const PendingWork& work);
 std::optional<PendingWork> readPendingWork(const std::string& tablePath);
 void clearPendingWork(const std::string& tablePath);
 
-// The old memo file's step; both forms may be repeated without harm.
+// The old memo file's step; both forms may be repeated without harm. An
+// erased memo file's space comes back later (platform/os/space_release.h).
 void finishOldMemo(const PendingWork& work);
 
 }  // namespace dorvest

@@ -38,6 +38,7 @@
 #include "platform/os/atomic_file.h"
 #include "platform/os/file.h"
 #include "platform/os/files.h"
+#include "platform/os/space_release.h"
 #include "platform/table/settings.h"
 #include "platform/table/workareas.h"
 #include "platform/ui/toolkit.h"
@@ -98,6 +99,9 @@ bool convert(const std::string& path, const DispatchDecision& decision) {
 
 void packAndReindex(const std::string& path) {
   ModuleState& state = moduleState();
+  // The space of the old table and memo file comes back while the pack and
+  // the index builds only read the new table.
+  plat::startReleasingFiles();
   plat::DBSELECTAREA("1");
   const bool open = OTVORI(path);
   if (checked("check1") && open) {
@@ -199,6 +203,7 @@ void RADI(const std::string& argument) {
   }
 
   // The end.
+  plat::finishReleasingFiles();
   logLine("Kraj rada");
   logLine("Trajanje:" + formatElapsed(elapsedSeconds(startTime, plat::TIME())));
   if (argumentWantsMarker(argument)) writeCompletionMarker();

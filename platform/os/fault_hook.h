@@ -16,7 +16,9 @@
 //   replace   replaceFile (the path given is the target)
 //   erase     FERASE, the removal of a temporary
 //   makedir   MAKEDIR
-// Opening, reading, closing and listing are never counted.
+// Opening, reading, closing and listing are never counted, nor is the second
+// name a space release gives an old file (space_release.h), which is made
+// only while no stop is set.
 //
 // The hook reads two environment variables, once, at the first counted
 // operation:
