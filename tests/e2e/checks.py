@@ -179,13 +179,14 @@ class MigrationChecks(unittest.TestCase):
         datetime.datetime.strptime(g[10:18].decode(), "%H:%M:%S")
 
     def assertNoWorkingCopies(self, root, allowed=()):
-        """No OLD_* file anywhere below root but the given ones."""
+        """No OLD_* file anywhere below root but the given ones, and no
+        temporary (~TMP~*: a staged file, or an old file still held)."""
         left = []
         allowed = {os.path.normcase(a) for a in allowed}
         for dirpath, _, files in os.walk(root):
             for f in files:
                 p = os.path.join(dirpath, f)
-                if f.upper().startswith("OLD_") and os.path.normcase(p) not in allowed:
+                if f.upper().startswith(("OLD_", "~TMP~")) and os.path.normcase(p) not in allowed:
                     left.append(os.path.relpath(p, root))
         self.assertFalse(left, f"working copies left: {left}")
 
