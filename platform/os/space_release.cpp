@@ -21,9 +21,15 @@ class Releaser {
  public:
   ~Releaser() { finish(); }
 
-  void add(HeldFile held) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    waiting_.push_back(std::move(held));
+  void add(HeldFile held) noexcept {
+    try {
+      std::lock_guard<std::mutex> lock(mutex_);
+      waiting_.push_back(std::move(held));
+      return;
+    } catch (...) {
+      // No memory to keep it: the space comes back here and now.
+    }
+    space_release_system::release(held);
   }
 
   void start() {
