@@ -99,8 +99,8 @@ bool convert(const std::string& path, const DispatchDecision& decision) {
 
 void packAndReindex(const std::string& path) {
   ModuleState& state = moduleState();
-  // The space of the old table and memo file comes back while the pack and
-  // the index builds only read the new table.
+  // The space of the old table and memo file comes back while the pack's
+  // scan and the index pass read the new table.
   plat::startReleasingFiles();
   plat::DBSELECTAREA("1");
   const bool open = OTVORI(path);
