@@ -19,6 +19,10 @@ alternating rounds:
           notice before the search, the 5 s end box after the last log line)
           lie outside every phase.
 
+Before each copy and each run the bench syncs the whole file system
+(settle_disk), so that neither pays for the frees of the last round's
+clean-up.
+
 Figures, each the minimum over the rounds (every round is printed too):
 
   phases  the time between marks, summed by the step they belong to: the
@@ -112,6 +116,19 @@ def copy_in(src, dst, names, sync):
     subprocess.run(["cp", "--preserve=timestamps", *[os.path.join(src, n) for n in names], dst], check=True)
     if sync:
         subprocess.run(["sync", *[os.path.join(dst, n) for n in names]], check=True)
+    return time.perf_counter() - t0
+
+
+def settle_disk():
+    """Waits until the file system has done every write and free it owes; seconds.
+
+    Removing the last round's folder frees about three times the data's bytes.
+    On a volume mounted with `discard` (as here) ext4 hands each freed extent
+    to the disk at a later journal commit, and a flush may have to wait for
+    that commit: without this the copy's sync or the run's first flush could
+    pay for the last round's clean-up."""
+    t0 = time.perf_counter()
+    os.sync()
     return time.perf_counter() - t0
 
 
@@ -272,8 +289,10 @@ def run_case(a, n, choice, scratch, env, sync):
         os.makedirs(tool)
         exe = os.path.join(tool, "dorvest.exe")
         shutil.copy2(a.exe, exe)
+        settle_disk()
         prime_s = prime_memory(int(a.prime * total_bytes))
         copy_s = copy_in(pristine, data, names, sync)
+        settle_disk()
         prime_s += prime_memory(int(a.prime * total_bytes))
         phases_file = os.path.join(case, "phases.txt")
         rc = run_tool(exe, data, choice, env, phases_file, a.timeout)
