@@ -90,12 +90,12 @@ class File {
   // From now on writes may be made by the file's own thread (see above).
   void queueWrites();
   // Waits for the queued writes; raises one that failed.
-  void settleWrites() const;
-  // settleWrites(), then starts writing what the queue wrote to the disk on a
+  void waitForQueuedWrites() const;
+  // waitForQueuedWrites(), then starts writing what the queue wrote to the disk on a
   // thread of its own (an early flush, write_behind.h), so that a flush()
   // to come finds it there. A file whose writes are not queued is left to
   // its own early flushes.
-  void settleWritesAndFlushEarly();
+  void waitForQueuedWritesAndFlushEarly();
 
   bool isOpen() const;
   const std::string& path() const { return path_; }

@@ -146,7 +146,7 @@ File File::create(const std::string& path, FileShare share) {
 }
 
 File File::duplicate() const {
-  settleWrites();
+  waitForQueuedWrites();
   int copy;
   do copy = ::fcntl(fd_, F_DUPFD_CLOEXEC, 0); while (copy < 0 && errno == EINTR);
   if (copy < 0) throw OsError::lastSystemError("duplicate", path_);
@@ -169,21 +169,21 @@ void File::queueWrites() {
 bool File::isOpen() const { return fd_ >= 0; }
 
 std::uint64_t File::size() const {
-  settleWrites();
+  waitForQueuedWrites();
   struct stat st;
   if (fstat(fd_, &st) != 0) throw OsError::lastSystemError("size", path_);
   return static_cast<std::uint64_t>(st.st_size);
 }
 
 std::uint64_t File::lastWriteTime() const {
-  settleWrites();
+  waitForQueuedWrites();
   struct stat st;
   if (fstat(fd_, &st) != 0) throw OsError::lastSystemError("file time", path_);
   return static_cast<std::uint64_t>(st.st_mtim.tv_sec) * 1000000000u + static_cast<std::uint64_t>(st.st_mtim.tv_nsec);
 }
 
 std::size_t File::readAt(std::uint64_t offset, void* buffer, std::size_t count) const {
-  settleWrites();
+  waitForQueuedWrites();
   auto* out = static_cast<unsigned char*>(buffer);
   std::size_t done = 0;
   while (done < count) {
@@ -213,14 +213,14 @@ void File::writeAt(std::uint64_t offset, const void* data, std::size_t count) {
 }
 
 void File::truncate(std::uint64_t size) {
-  settleWrites();
+  waitForQueuedWrites();
   int failure = ftruncate(fd_, static_cast<off_t>(size)) == 0 ? 0 : errno;
   countFileOperation("truncate", path_);
   if (failure) throw OsError::fromCode(static_cast<std::uint32_t>(failure), "truncate", path_);
 }
 
 void File::flush() {
-  settleWrites();
+  waitForQueuedWrites();
   writeBehind_.settle();
   int r;
   do r = ::fsync(fd_); while (r != 0 && errno == EINTR);

@@ -4,11 +4,11 @@
 
 namespace plat {
 
-void File::settleWrites() const {
+void File::waitForQueuedWrites() const {
   if (queue_) queue_->drain();
 }
 
-void File::settleWritesAndFlushEarly() {
+void File::waitForQueuedWritesAndFlushEarly() {
   if (queue_) queue_->drainAndFlushEarly();
 }
 

@@ -135,7 +135,7 @@ void File::queueWrites() {
 }
 
 File File::duplicate() const {
-  settleWrites();
+  waitForQueuedWrites();
   HANDLE copy = nullptr;
   if (!DuplicateHandle(GetCurrentProcess(), asHandle(handle_), GetCurrentProcess(), &copy, 0, FALSE,
                        DUPLICATE_SAME_ACCESS))
@@ -149,21 +149,21 @@ File File::duplicate() const {
 bool File::isOpen() const { return handle_ != nullptr; }
 
 std::uint64_t File::size() const {
-  settleWrites();
+  waitForQueuedWrites();
   LARGE_INTEGER n;
   if (!GetFileSizeEx(asHandle(handle_), &n)) throw OsError::lastSystemError("size", path_);
   return static_cast<std::uint64_t>(n.QuadPart);
 }
 
 std::uint64_t File::lastWriteTime() const {
-  settleWrites();
+  waitForQueuedWrites();
   FILETIME t;
   if (!GetFileTime(asHandle(handle_), nullptr, nullptr, &t)) throw OsError::lastSystemError("file time", path_);
   return (static_cast<std::uint64_t>(t.dwHighDateTime) << 32) | t.dwLowDateTime;
 }
 
 std::size_t File::readAt(std::uint64_t offset, void* buffer, std::size_t count) const {
-  settleWrites();
+  waitForQueuedWrites();
   auto* out = static_cast<unsigned char*>(buffer);
   std::size_t done = 0;
   while (done < count) {
@@ -195,7 +195,7 @@ void File::writeAt(std::uint64_t offset, const void* data, std::size_t count) {
 }
 
 void File::truncate(std::uint64_t size) {
-  settleWrites();
+  waitForQueuedWrites();
   LARGE_INTEGER pos;
   pos.QuadPart = static_cast<LONGLONG>(size);
   bool ok = SetFilePointerEx(asHandle(handle_), pos, nullptr, FILE_BEGIN) && SetEndOfFile(asHandle(handle_));
@@ -205,7 +205,7 @@ void File::truncate(std::uint64_t size) {
 }
 
 void File::flush() {
-  settleWrites();
+  waitForQueuedWrites();
   writeBehind_.settle();
   DWORD failure = FlushFileBuffers(asHandle(handle_)) ? 0 : GetLastError();
   countFileOperation("flush", path_);

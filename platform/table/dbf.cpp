@@ -223,7 +223,7 @@ void DbfTable::flush() { flushRecords(); }
 
 void DbfTable::waitForQueuedWrites() {
   if (memo_) memo_->waitForQueuedWrites();
-  file_.settleWritesAndFlushEarly();
+  file_.waitForQueuedWritesAndFlushEarly();
 }
 
 void DbfTable::close() {

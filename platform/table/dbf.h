@@ -64,7 +64,7 @@ class DbfTable final : public RecordSource {
   void flush();
   // Waits for the writes the table and its memo file have queued (file.h);
   // raises one that failed; then starts their early flushes
-  // (File::settleWritesAndFlushEarly). The buffered records stay buffered.
+  // (File::waitForQueuedWritesAndFlushEarly). The buffered records stay buffered.
   void waitForQueuedWrites();
   void close();
 
