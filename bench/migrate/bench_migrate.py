@@ -120,16 +120,14 @@ def copy_in(src, dst, names, sync):
 
 
 def settle_disk():
-    """Waits until the file system has done every write and free it owes; seconds.
+    """Waits until the file system has done every write and free it owes.
 
     Removing the last round's folder frees about three times the data's bytes.
     On a volume mounted with `discard` (as here) ext4 hands each freed extent
     to the disk at a later journal commit, and a flush may have to wait for
     that commit: without this the copy's sync or the run's first flush could
     pay for the last round's clean-up."""
-    t0 = time.perf_counter()
     os.sync()
-    return time.perf_counter() - t0
 
 
 def prime_memory(n):
