@@ -32,18 +32,23 @@ void correctPrinter() {
   applyWrites(printerCorrection({textField("STAMPAC"), textField("NAZIV"), textField("TIP_KOD")}));
 }
 
+struct CreatedIndex {
+  const char* name;  // without extension, beside the table
+  const char* keyField;
+};
+constexpr CreatedIndex kPartnerIndexes[] = {{"KD_PB", "POR_BR"}, {"KD_VB", "VAN_BR"}};
+
 // The plain partner table gets its tax-number and foreign-number indexes,
 // built on the filled table, under the code page it was opened with; they
 // take their names with the table.
 void buildPartnerIndexes(const std::string& folder, StagedFiles& staged) {
-  const std::string byTaxNumber = staged.stage(plat::ntxFileName(inFolder(folder, "KD_PB")));
-  const std::string byOuterNumber = staged.stage(plat::ntxFileName(inFolder(folder, "KD_VB")));
+  std::vector<plat::NtxAhead::Creation> wanted;
+  for (const CreatedIndex& index : kPartnerIndexes)
+    wanted.push_back({staged.stage(plat::ntxFileName(inFolder(folder, index.name))), index.keyField});
   // Both built in one pass over the new table, each sorted and written on a
   // thread of its own; each creation below then only moves its file in.
-  const plat::NtxAhead ahead =
-      plat::NtxAhead::creations(plat::currentTable(), {{byTaxNumber, "POR_BR"}, {byOuterNumber, "VAN_BR"}});
-  plat::DBCREATEINDEX(byTaxNumber, "POR_BR");
-  plat::DBCREATEINDEX(byOuterNumber, "VAN_BR");
+  const plat::NtxAhead ahead = plat::NtxAhead::creations(plat::currentTable(), wanted);
+  for (const plat::NtxAhead::Creation& c : wanted) plat::DBCREATEINDEX(c.path, c.keyText);
 }
 
 KindSpec makeKind(const char* workingCopy, const plat::Layout& layout, CarryMethod method) {
@@ -108,6 +113,15 @@ const KindSpec& kindFor(Migration migration) {
   };
   // The order above is the order of the Migration enumeration.
   return kinds[static_cast<int>(migration)];
+}
+
+std::vector<int> createdIndexKeySizes(Migration migration) {
+  std::vector<int> sizes;
+  if (migration != Migration::Partners) return sizes;
+  for (const CreatedIndex& index : kPartnerIndexes)
+    for (const plat::FieldDesc& f : *kindFor(migration).layout)
+      if (f.name == index.keyField) sizes.push_back(f.len);
+  return sizes;
 }
 
 MigrationOutcome runMigration(Migration migration, const std::string& path) {

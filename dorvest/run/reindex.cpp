@@ -57,6 +57,16 @@ void reindexWith(const std::string& rawPath, const std::string& choice, const Re
   }
 }
 
+void prepareReindexMemory(const std::string& rawPath, std::uint32_t records,
+                          const std::vector<int>& createdKeySizes) {
+  const std::string path = allTrim(rawPath);
+  if (path.size() < 3 || plat::UPPER(path.substr(path.size() - 3)) != "DBF") return;
+  const IndexFiles found = discoverIndexFiles(path);
+  std::vector<std::string> indexPaths;
+  for (const std::string& name : found.names) indexPaths.push_back(found.folder + name);
+  plat::NtxAhead::prepareMemory(records, indexPaths, createdKeySizes);
+}
+
 void REINDEKSIRAJ(const std::string& path, const std::string& choice) {
   ReindexHooks hooks;
   hooks.log = [](const std::string& text) { logLine(text); };

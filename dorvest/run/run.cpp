@@ -39,6 +39,7 @@
 #include "platform/os/file.h"
 #include "platform/os/files.h"
 #include "platform/os/space_release.h"
+#include "platform/table/ntx_ahead.h"
 #include "platform/table/settings.h"
 #include "platform/table/workareas.h"
 #include "platform/ui/toolkit.h"
@@ -81,6 +82,13 @@ void removeTemporariesBeside(const std::string& path) {
 bool convert(const std::string& path, const DispatchDecision& decision) {
   logLine("Radim novu " + path);
   plat::DBSELECTAREA("1");
+  // The memory the index builds after the migration will take is made ready
+  // while the backup waits for the disk.
+  const std::vector<int> created = createdIndexKeySizes(decision.migration);
+  if (checked("check2"))
+    prepareReindexMemory(path, plat::RECCOUNT(), created);
+  else
+    plat::NtxAhead::prepareMemory(plat::RECCOUNT(), {}, created);
   plat::DBCLOSEAREA();
   if (decision.backupMemo)
     BACKUP(path, memoPathOf(path, "dbt"));
