@@ -17,16 +17,24 @@ std::string allTrim(const std::string& s) {
   return s.substr(begin, end - begin + 1);
 }
 
+bool namesADbf(const std::string& path) {
+  return path.size() >= 3 && plat::UPPER(path.substr(path.size() - 3)) == "DBF";
+}
+
+std::vector<std::string> indexPathsOf(const IndexFiles& found) {
+  std::vector<std::string> paths;
+  for (const std::string& name : found.names) paths.push_back(found.folder + name);
+  return paths;
+}
+
 }  // namespace
 
 void reindexWith(const std::string& rawPath, const std::string& choice, const ReindexHooks& hooks) {
   const std::string path = allTrim(rawPath);
   hooks.log("Reindeksiram " + path);
-  if (path.size() < 3 || plat::UPPER(path.substr(path.size() - 3)) != "DBF") return;
+  if (!namesADbf(path)) return;
 
-  const IndexFiles found = hooks.discover(path);
-  std::vector<std::string> indexPaths;
-  for (const std::string& name : found.names) indexPaths.push_back(found.folder + name);
+  const std::vector<std::string> indexPaths = indexPathsOf(hooks.discover(path));
   // Every index file is built once the table is first open, in one pass over
   // it, each sorted and written on a thread of its own; each rebuild below
   // then only moves its file in (ntx_ahead.h).
@@ -60,11 +68,8 @@ void reindexWith(const std::string& rawPath, const std::string& choice, const Re
 void prepareReindexMemory(const std::string& rawPath, std::uint32_t records,
                           const std::vector<int>& createdKeySizes) {
   const std::string path = allTrim(rawPath);
-  if (path.size() < 3 || plat::UPPER(path.substr(path.size() - 3)) != "DBF") return;
-  const IndexFiles found = discoverIndexFiles(path);
-  std::vector<std::string> indexPaths;
-  for (const std::string& name : found.names) indexPaths.push_back(found.folder + name);
-  plat::NtxAhead::prepareMemory(records, indexPaths, createdKeySizes);
+  if (!namesADbf(path)) return;
+  plat::NtxAhead::prepareMemory(records, indexPathsOf(discoverIndexFiles(path)), createdKeySizes);
 }
 
 void REINDEKSIRAJ(const std::string& path, const std::string& choice) {

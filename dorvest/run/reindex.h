@@ -35,7 +35,8 @@ void REINDEKSIRAJ(const std::string& path, const std::string& choice);
 // index files REINDEKSIRAJ finds for `path` will take, for a table of
 // `records` records that by then also has indexes of `createdKeySizes`
 // (platform/table/ntx_ahead.h). Returns at once; changes no file.
-void prepareReindexMemory(const std::string& path, std::uint32_t records, const std::vector<int>& createdKeySizes);
+void prepareReindexMemory(const std::string& path, std::uint32_t records,
+                          const std::vector<int>& createdKeySizes);
 
 // What the rebuild reaches outside the table engine, so that tests can run it
 // without the window: the log line, the step label and the message pump.
