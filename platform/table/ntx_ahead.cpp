@@ -79,8 +79,17 @@ bool prepare(NtxAhead::Entry& e, RecordSource& table) {
   }
 }
 
+// What one index's build holds over `records` records: its keys, and its
+// sort order (an NtxSortItem a key).
+std::size_t keyBytes(std::uint32_t records, int keySize) {
+  return static_cast<std::size_t>(records) * static_cast<std::size_t>(keySize);
+}
+std::size_t orderBytes(std::uint32_t records) {
+  return static_cast<std::size_t>(records) * sizeof(NtxSortItem);
+}
+
 std::size_t bytesFor(const NtxAhead::Entry& e, std::uint32_t records) {
-  return static_cast<std::size_t>(records) * (static_cast<std::size_t>(e.format.size) + 12);
+  return keyBytes(records, e.format.size) + orderBytes(records);
 }
 
 // The records of one stretch [first, last], every entry's key of each, read
@@ -273,8 +282,8 @@ void NtxAhead::prepareMemory(std::uint32_t records, const std::vector<std::strin
   std::vector<std::size_t> sizes;
   std::size_t budget = kKeyBudget;
   for (int keySize : keySizes) {
-    const std::size_t keys = static_cast<std::size_t>(records) * static_cast<std::size_t>(keySize);
-    const std::size_t order = static_cast<std::size_t>(records) * sizeof(NtxSortItem);
+    const std::size_t keys = keyBytes(records, keySize);
+    const std::size_t order = orderBytes(records);
     if (keySize <= 0 || keys + order > budget) continue;
     budget -= keys + order;
     sizes.push_back(keys);
