@@ -5,6 +5,7 @@
 // keep the tool's spelling.
 #include <cerrno>
 #include <cstring>
+#include <memory>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -164,6 +165,24 @@ void File::queueWrites() {
         return static_cast<std::uint32_t>(writeAll(fd, offset, data, count));
       },
       [fd] { ::fdatasync(fd); }, path_);
+  struct stat st;
+  if (::fstat(fd, &st) != 0) return;
+  queue_->keepCacheAhead(
+      [fd](std::uint64_t size) {
+        return static_cast<std::uint32_t>(::ftruncate(fd, static_cast<off_t>(size)) == 0 ? 0 : errno);
+      },
+      [fd]() -> CacheAhead::Reader {
+        const int copy = ::dup(fd);
+        if (copy < 0) return [](std::uint64_t, void*, std::size_t) {};
+        auto owned = std::shared_ptr<int>(new int(copy), [](int* d) {
+          ::close(*d);
+          delete d;
+        });
+        return [owned](std::uint64_t offset, void* buffer, std::size_t count) {
+          (void)::pread(*owned, buffer, count, static_cast<off_t>(offset));
+        };
+      },
+      static_cast<std::uint64_t>(st.st_size));
 }
 
 bool File::isOpen() const { return fd_ >= 0; }

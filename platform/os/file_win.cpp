@@ -2,6 +2,8 @@
 // passed to the system as they are.
 #include <windows.h>
 
+#include <memory>
+
 #include "platform/os/fault_hook.h"
 #include "platform/os/file.h"
 #include "platform/os/write_queue.h"
@@ -132,6 +134,29 @@ void File::queueWrites() {
         return static_cast<std::uint32_t>(writeAll(h, offset, data, count));
       },
       [h] { FlushFileBuffers(h); }, path_);
+  LARGE_INTEGER end;
+  if (!GetFileSizeEx(h, &end)) return;
+  queue_->keepCacheAhead(
+      [h](std::uint64_t size) {
+        FILE_END_OF_FILE_INFO info;
+        info.EndOfFile.QuadPart = static_cast<LONGLONG>(size);
+        return static_cast<std::uint32_t>(
+            SetFileInformationByHandle(h, FileEndOfFileInfo, &info, sizeof info) ? 0 : GetLastError());
+      },
+      [h]() -> CacheAhead::Reader {
+        // The file is open for this process alone: the readers read through duplicates.
+        HANDLE copy = nullptr;
+        const HANDLE self = GetCurrentProcess();
+        if (!DuplicateHandle(self, h, self, &copy, 0, FALSE, DUPLICATE_SAME_ACCESS))
+          return [](std::uint64_t, void*, std::size_t) {};
+        auto owned = std::shared_ptr<void>(copy, [](void* handle) { CloseHandle(handle); });
+        return [owned](std::uint64_t offset, void* buffer, std::size_t count) {
+          OVERLAPPED ov = at(offset);
+          DWORD got = 0;
+          ReadFile(owned.get(), buffer, static_cast<DWORD>(count), &got, &ov);
+        };
+      },
+      static_cast<std::uint64_t>(end.QuadPart));
 }
 
 File File::duplicate() const {

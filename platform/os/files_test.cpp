@@ -14,6 +14,7 @@
 #include <random>
 #include <thread>
 
+#include "platform/os/cache_ahead.h"
 #include "platform/os/file.h"
 #include "platform/os/file_copy_ahead.h"
 
@@ -108,9 +109,12 @@ TEST_F(Files, MakeDirGivesTheSystemErrorCode) {
 
 TEST_F(Files, FileCopyGivesTheWholeCopyWithTheSourcesTimeAndNoTemporary) {
   write("DST.DBF", std::string(3000, 'z'));  // a longer old target is replaced whole
-  for (size_t size : {size_t{1}, size_t{511}, size_t{512}, size_t{513}, size_t{1500}}) {
+  // The last is long enough to be made with readers ahead (cache_ahead.h), and ends part-way into a block.
+  for (size_t size : {size_t{1}, size_t{511}, size_t{512}, size_t{513}, size_t{1500},
+                      size_t{CacheAhead::kWorthIt + 321}}) {
     std::string bytes;
-    for (size_t i = 0; i < size; ++i) bytes += static_cast<char>(i * 7 + size);
+    // No period of a block: a block out of place shows.
+    for (size_t i = 0; i < size; ++i) bytes += static_cast<char>(i * 7 + i / 4093 + size);
     write("SRC.DBF", bytes);
     fs::last_write_time(dir_ / "SRC.DBF",
                         fs::last_write_time(dir_ / "SRC.DBF") - std::chrono::hours(24 * 400));

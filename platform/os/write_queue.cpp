@@ -1,5 +1,6 @@
 #include "platform/os/write_queue.h"
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -63,10 +64,43 @@ bool WriteQueue::push(std::uint64_t offset, const void* data, std::size_t count)
   return true;
 }
 
+void WriteQueue::keepCacheAhead(SetEnd setEnd, CacheAhead::MakeReader makeReader, std::uint64_t end) {
+  setEnd_ = std::move(setEnd);
+  makeReader_ = std::move(makeReader);
+  writtenEnd_ = end;
+}
+
 void WriteQueue::drain() {
   std::unique_lock<std::mutex> lock(mutex_);
-  changed_.wait(lock, [&] { return failure_ || (blocks_.empty() && !writing_); });
+  // After a failure the thread may still hold a block: the end waits for it too.
+  changed_.wait(lock, [&] { return (failure_ || blocks_.empty()) && !writing_; });
+  cutBackEnd();
   if (failure_) raiseFailure();
+}
+
+// On the queue's thread, before a write that ends at `end`.
+void WriteQueue::moveEndAhead(std::uint64_t end) {
+  if (!setEnd_ || endStaysPut_) return;
+  const std::uint64_t reached = std::max(writtenEnd_, end);
+  if (reached < CacheAhead::kWorthIt || reached + CacheAhead::kAhead / 2 <= movedEnd_) return;
+  const std::uint64_t block = CacheAhead::kReadBlock;
+  const std::uint64_t to = (reached + CacheAhead::kAhead + block - 1) / block * block;
+  if (setEnd_(to) != 0) {
+    endStaysPut_ = true;
+    return;
+  }
+  movedEnd_ = to;
+  ahead_.reach(to);
+  if (!ahead_.started()) ahead_.start(makeReader_);
+}
+
+// In a drain, with the queue's thread idle.
+void WriteQueue::cutBackEnd() {
+  ahead_.finish();
+  if (!movedEnd_) return;
+  movedEnd_ = 0;
+  const std::uint32_t failed = setEnd_(writtenEnd_);
+  if (failed && !failure_) failure_ = failed;
 }
 
 void WriteQueue::drainAndFlushEarly() {
@@ -86,8 +120,14 @@ void WriteQueue::run() {
     writing_ = true;
     bool skip = failure_ != 0;
     lock.unlock();
+    const std::uint64_t end = block.offset + block.bytes.size();
+    if (!skip) moveEndAhead(end);
     std::uint32_t failed = skip ? 0 : write_(block.offset, block.bytes.data(), block.bytes.size());
-    if (!skip && !failed && earlyFlush_ && writeBehind_.due(block.bytes.size())) writeBehind_.start(earlyFlush_);
+    if (!skip && !failed) {
+      writtenEnd_ = std::max(writtenEnd_, end);
+      ahead_.written(writtenEnd_);
+      if (earlyFlush_ && writeBehind_.due(block.bytes.size())) writeBehind_.start(earlyFlush_);
+    }
     lock.lock();
     writing_ = false;
     if (failed && !failure_) failure_ = failed;

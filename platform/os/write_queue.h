@@ -15,6 +15,15 @@
 // on the file with the system's code. A queue destroyed with a failure nobody
 // asked for drops it; an owner that must know drains first.
 //
+// A queue may also keep the system's cache ready ahead of its writes
+// (cache_ahead.h) in a file it fills from its end on: once the file is large
+// enough for it to pay, the queue's thread moves the file's end ahead of the
+// writes and readers read there. Every drain stops the readers and cuts the
+// file back to the end of what was written, so that whoever waited for the
+// queue finds the file as written. Where the end cannot be moved, the writes
+// go on without readers; where it cannot be cut back, that is the queue's
+// failure.
+//
 // Early flushes (write_behind.h) are started by the queue's thread after its
 // writes, when given a way to flush, and by the owner at the end of a fill
 // (drainAndFlushEarly); the queue settles them before it goes.
@@ -33,6 +42,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/os/cache_ahead.h"
 #include "platform/os/write_behind.h"
 
 namespace plat {
@@ -43,6 +53,8 @@ class WriteQueue {
   using Write = std::function<std::uint32_t(std::uint64_t offset, const unsigned char* data, std::size_t count)>;
   // Asks the system to write the file to the disk (an early flush).
   using Flush = std::function<void()>;
+  // Moves the file's end to `size`: 0, or the system's error code.
+  using SetEnd = std::function<std::uint32_t(std::uint64_t size)>;
 
   static constexpr std::size_t kMaxQueued = 4u << 20;
   // Buffers of written blocks kept for the next ones.
@@ -53,6 +65,10 @@ class WriteQueue {
   WriteQueue(const WriteQueue&) = delete;
   WriteQueue& operator=(const WriteQueue&) = delete;
   ~WriteQueue();
+
+  // Keeps the cache ready ahead of the writes (see above), for a file whose
+  // end is now at `end`. Before the first push.
+  void keepCacheAhead(SetEnd setEnd, CacheAhead::MakeReader makeReader, std::uint64_t end);
 
   // Queues a copy of the bytes. False, with nothing queued, when no thread
   // can be had for the queue: the caller then writes them itself.
@@ -71,6 +87,8 @@ class WriteQueue {
   };
 
   void run();
+  void moveEndAhead(std::uint64_t end);
+  void cutBackEnd();
   void raiseFailure() const;
   bool startThread();
 
@@ -89,6 +107,15 @@ class WriteQueue {
   std::uint32_t failure_ = 0;
   bool threadFailed_ = false;
   std::thread thread_;
+
+  // The cache kept ready ahead: the queue's thread's while it writes, the
+  // owner's in a drain.
+  SetEnd setEnd_;
+  CacheAhead::MakeReader makeReader_;
+  std::uint64_t writtenEnd_ = 0;  // the end of the file as written
+  std::uint64_t movedEnd_ = 0;    // the end moved ahead of it; 0 when not moved
+  bool endStaysPut_ = false;      // a move failed: no more
+  CacheAhead ahead_;
 };
 
 }  // namespace plat

@@ -157,6 +157,46 @@ TEST_F(QueuedFile, EveryOtherOperationSeesTheQueuedWrites) {
   EXPECT_TRUE(onDisk == expected);
 }
 
+// A file large enough for the cache to be kept ready ahead of its writes:
+// while it is filled its end lies beyond them, and whoever waits for the
+// queue finds it ending where they end, with every byte as written.
+TEST_F(QueuedFile, AFileFilledWithTheCacheKeptReadyAheadEndsWhereItsWritesEnd) {
+  const std::string p = path("BIG.DBF");
+  File f = File::create(p);
+  f.queueWrites();
+  std::string expected;
+  std::vector<char> block;
+  bool movedAhead = false;
+  for (std::uint32_t i = 0; expected.size() < CacheAhead::kWorthIt + (8u << 20); ++i) {
+    block.resize((1u << 20) - 13 * (i % 7));
+    for (std::size_t k = 0; k < block.size(); ++k) block[k] = static_cast<char>(k * 31 + i);
+    f.writeAt(expected.size(), block.data(), block.size());
+    expected.append(block.data(), block.size());
+    f.writeAt(0, &i, sizeof i);  // a header rewritten after its records
+    expected.replace(0, sizeof i, reinterpret_cast<const char*>(&i), sizeof i);
+    if (expected.size() > CacheAhead::kWorthIt + (2u << 20) && !movedAhead) {
+      for (int wait = 0; wait < 2000 && !movedAhead; ++wait) {
+        movedAhead = std::filesystem::file_size(p) > expected.size();
+        if (!movedAhead) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      }
+      ASSERT_TRUE(movedAhead) << "the end was never moved ahead of the writes";
+      ASSERT_EQ(f.size(), expected.size());  // a wait for the queue: cut back
+      EXPECT_EQ(std::filesystem::file_size(p), expected.size());
+    }
+  }
+  char last = 0;
+  ASSERT_EQ(f.readAt(expected.size() - 1, &last, 1), 1u);
+  EXPECT_EQ(last, expected.back());
+  const std::string tail = "\x1a";
+  f.writeAt(expected.size(), tail.data(), tail.size());
+  expected += tail;
+  f.close();
+  std::ifstream in(p, std::ios::binary);
+  std::string onDisk((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(onDisk.size(), expected.size());
+  EXPECT_TRUE(onDisk == expected);
+}
+
 #ifndef _WIN32
 TEST_F(QueuedFile, AWriteThatFailedIsRaisedByTheCloseAtTheLatest) {
   const std::string p = path("FULL.DBT");
