@@ -268,6 +268,18 @@ def check_result(data, live, choice):
 
 # ---- one case
 
+def print_log_tail(path, lines=12):
+    """The last lines of the run's log, which say where a failed run stopped."""
+    try:
+        with open(path, "rb") as f:
+            tail = f.read().decode("cp1250", "replace").splitlines()[-lines:]
+    except OSError as e:
+        print(f"    (no log: {e})")
+        return
+    for line in tail:
+        print(f"    log: {line}")
+
+
 def run_case(a, n, choice, scratch, env, sync):
     print(f"\n== {n} records, /START{choice}")
     pristine = pristine_data(n, choice, a.cache, scratch)
@@ -298,6 +310,7 @@ def run_case(a, n, choice, scratch, env, sync):
             print(f"  round {r}: run failed (exit {rc}, phase times "
                   f"{'present' if os.path.exists(phases_file) else 'missing'}, GOTOV.TXT "
                   f"{'present' if os.path.exists(os.path.join(tool, 'GOTOV.TXT')) else 'missing'})")
+            print_log_tail(os.path.join(data, "Izlaz.log"))
             return None
         marks = read_marks(phases_file)
         peak = marks[-1][1]

@@ -44,8 +44,6 @@ class CacheAhead {
   static constexpr std::uint64_t kAhead = 256u << 20;
   static constexpr std::size_t kReadBlock = 1u << 20;
   static constexpr unsigned kReaders = 3;
-  // Files shorter than this are written without readers ahead.
-  static constexpr std::uint64_t kWorthIt = 32u << 20;
 
   CacheAhead() = default;
   CacheAhead(const CacheAhead&) = delete;

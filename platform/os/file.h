@@ -30,6 +30,9 @@
 // queued write that failed is raised by the next writeAt or the operation
 // that waited for it. While the fault hook is set to stop the process, writes
 // are made at once, so that the stop comes right after the counted write.
+// Once such a file is large, its end may lie beyond its queued writes while
+// they are made (the cache kept ready ahead of them, write_queue.h); every
+// operation that waits for them finds the file ending where its writes end.
 #pragma once
 
 #include <cstddef>

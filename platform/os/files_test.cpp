@@ -14,7 +14,6 @@
 #include <random>
 #include <thread>
 
-#include "platform/os/cache_ahead.h"
 #include "platform/os/file.h"
 #include "platform/os/file_copy_ahead.h"
 
@@ -109,9 +108,8 @@ TEST_F(Files, MakeDirGivesTheSystemErrorCode) {
 
 TEST_F(Files, FileCopyGivesTheWholeCopyWithTheSourcesTimeAndNoTemporary) {
   write("DST.DBF", std::string(3000, 'z'));  // a longer old target is replaced whole
-  // The last is long enough to be made with readers ahead (cache_ahead.h), and ends part-way into a block.
-  for (size_t size : {size_t{1}, size_t{511}, size_t{512}, size_t{513}, size_t{1500},
-                      size_t{CacheAhead::kWorthIt + 321}}) {
+  // The last takes several blocks of the copy and ends part-way into one.
+  for (size_t size : {size_t{1}, size_t{511}, size_t{512}, size_t{513}, size_t{1500}, size_t{(2u << 20) + 321}}) {
     std::string bytes;
     // No period of a block: a block out of place shows.
     for (size_t i = 0; i < size; ++i) bytes += static_cast<char>(i * 7 + i / 4093 + size);

@@ -7,7 +7,6 @@
 
 #include "platform/os/atomic_file.h"
 #include "platform/os/atomic_file_system.h"
-#include "platform/os/cache_ahead.h"
 #include "platform/os/fault_hook.h"
 #include "platform/os/file.h"
 #include "platform/os/files.h"
@@ -45,7 +44,7 @@ struct HandleOwner {
 // Copies every block of in to out: 0 when all of it went, else the system
 // error; ERROR_OPERATION_ABORTED when `stop` was set between two blocks.
 DWORD copyBlocks(HANDLE in, HANDLE out, const std::string& outPath, std::uint64_t& total,
-                 const std::atomic<bool>* stop, CacheAhead& ahead) {
+                 const std::atomic<bool>* stop) {
   std::vector<char> buffer(kBlock);
   char* block = buffer.data();
   WriteBehind writeBehind;
@@ -60,66 +59,21 @@ DWORD copyBlocks(HANDLE in, HANDLE out, const std::string& outPath, std::uint64_
     countFileOperation("write", outPath);
     if (failure) return failure;
     total += put;
-    ahead.written(total);
     if (writeBehind.due(put)) writeBehind.start([out] { FlushFileBuffers(out); });
   }
-}
-
-// Moves the new temporary's end to the source's size, so that readers can go
-// ahead of the copy (cache_ahead.h): `presized` is that size, or 0 where it is
-// not worth it, where the fault hook may stop the process (its counted
-// operations stay those of the plain copy) or where the end cannot be moved
-// (the copy then goes on without). 0, or the system error of putting the file
-// position back.
-DWORD presize(HANDLE in, HANDLE out, std::uint64_t& presized) {
-  presized = 0;
-  LARGE_INTEGER size;
-  if (faultStopArmed() || !GetFileSizeEx(in, &size)) return 0;
-  if (static_cast<std::uint64_t>(size.QuadPart) < CacheAhead::kWorthIt) return 0;
-  const LARGE_INTEGER start{};
-  if (SetFilePointerEx(out, size, nullptr, FILE_BEGIN) && SetEndOfFile(out))
-    presized = static_cast<std::uint64_t>(size.QuadPart);
-  return SetFilePointerEx(out, start, nullptr, FILE_BEGIN) ? 0 : GetLastError();
-}
-
-// A reader ahead of the copy, through a handle of its own.
-CacheAhead::Reader readerOf(const std::string& temporary) {
-  auto handle = std::make_shared<HandleOwner>(CreateFileA(temporary.c_str(), GENERIC_READ,
-                                                          FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                                          OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-  return [handle](std::uint64_t offset, void* buffer, std::size_t count) {
-    if (handle->h == INVALID_HANDLE_VALUE) return;
-    OVERLAPPED at{};
-    at.Offset = static_cast<DWORD>(offset);
-    at.OffsetHigh = static_cast<DWORD>(offset >> 32);
-    DWORD got = 0;
-    ReadFile(handle->h, buffer, static_cast<DWORD>(count), &got, &at);
-  };
 }
 
 // The copy into the temporary, up to its closing: 0 or the system error.
 // made tells whether the temporary was created (and so is this copy's to remove).
 DWORD copyIntoTemporary(HANDLE in, const FILETIME* written, const std::string& temporary, std::uint64_t& total,
                         bool& made, const std::atomic<bool>* stop) {
-  // Others may read the temporary (the readers ahead do); nobody may write it.
-  HandleOwner out(CreateFileA(temporary.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
-                              FILE_ATTRIBUTE_NORMAL, nullptr));
+  HandleOwner out(
+      CreateFileA(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
   DWORD failure = out.h == INVALID_HANDLE_VALUE ? GetLastError() : 0;
   countFileOperation("create", temporary);
   if (failure) return failure;
   made = true;
-  CacheAhead ahead;
-  std::uint64_t presized = 0;
-  if ((failure = presize(in, out.h, presized))) return failure;
-  if (presized) {
-    ahead.start([temporary] { return readerOf(temporary); });
-    ahead.reach(presized);
-  }
-  failure = copyBlocks(in, out.h, temporary, total, stop, ahead);
-  ahead.finish();
-  if (failure) return failure;
-  // A source that came out shorter than its size said leaves no zeros behind.
-  if (presized && total != presized && !SetEndOfFile(out.h)) return GetLastError();
+  if ((failure = copyBlocks(in, out.h, temporary, total, stop))) return failure;
   if (written) {
     failure = SetFileTime(out.h, nullptr, nullptr, written) ? 0 : GetLastError();
     countFileOperation("settime", temporary);

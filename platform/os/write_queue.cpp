@@ -82,7 +82,7 @@ void WriteQueue::drain() {
 void WriteQueue::moveEndAhead(std::uint64_t end) {
   if (!setEnd_ || endStaysPut_) return;
   const std::uint64_t reached = std::max(writtenEnd_, end);
-  if (reached < CacheAhead::kWorthIt || reached + CacheAhead::kAhead / 2 <= movedEnd_) return;
+  if (reached < kCacheAheadFrom || reached + CacheAhead::kAhead / 2 <= movedEnd_) return;
   const std::uint64_t block = CacheAhead::kReadBlock;
   const std::uint64_t to = (reached + CacheAhead::kAhead + block - 1) / block * block;
   if (setEnd_(to) != 0) {

@@ -17,8 +17,8 @@
 //
 // A queue may also keep the system's cache ready ahead of its writes
 // (cache_ahead.h) in a file it fills from its end on: once the file is large
-// enough for it to pay, the queue's thread moves the file's end ahead of the
-// writes and readers read there. Every drain stops the readers and cuts the
+// enough for it to pay (kCacheAheadFrom), the queue's thread moves the file's
+// end ahead of the writes and readers read there. Every drain stops the readers and cuts the
 // file back to the end of what was written, so that whoever waited for the
 // queue finds the file as written. Where the end cannot be moved, the writes
 // go on without readers; where it cannot be cut back, that is the queue's
@@ -59,6 +59,10 @@ class WriteQueue {
   static constexpr std::size_t kMaxQueued = 4u << 20;
   // Buffers of written blocks kept for the next ones.
   static constexpr std::size_t kSpareBuffers = 6;
+  // The cache is kept ready ahead of a fill from this size on: the pages of
+  // a smaller one come cheaply enough from what the system has at hand, and
+  // there the readers cost more than they give.
+  static constexpr std::uint64_t kCacheAheadFrom = 256u << 20;
 
   // `path` names the file in a failure's report.
   WriteQueue(Write write, Flush earlyFlush, std::string path);

@@ -167,14 +167,14 @@ TEST_F(QueuedFile, AFileFilledWithTheCacheKeptReadyAheadEndsWhereItsWritesEnd) {
   std::string expected;
   std::vector<char> block;
   bool movedAhead = false;
-  for (std::uint32_t i = 0; expected.size() < CacheAhead::kWorthIt + (8u << 20); ++i) {
+  for (std::uint32_t i = 0; expected.size() < WriteQueue::kCacheAheadFrom + (8u << 20); ++i) {
     block.resize((1u << 20) - 13 * (i % 7));
     for (std::size_t k = 0; k < block.size(); ++k) block[k] = static_cast<char>(k * 31 + i);
     f.writeAt(expected.size(), block.data(), block.size());
     expected.append(block.data(), block.size());
     f.writeAt(0, &i, sizeof i);  // a header rewritten after its records
     expected.replace(0, sizeof i, reinterpret_cast<const char*>(&i), sizeof i);
-    if (expected.size() > CacheAhead::kWorthIt + (2u << 20) && !movedAhead) {
+    if (expected.size() > WriteQueue::kCacheAheadFrom + (2u << 20) && !movedAhead) {
       for (int wait = 0; wait < 2000 && !movedAhead; ++wait) {
         movedAhead = std::filesystem::file_size(p) > expected.size();
         if (!movedAhead) std::this_thread::sleep_for(std::chrono::milliseconds(1));
