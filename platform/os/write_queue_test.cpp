@@ -167,9 +167,13 @@ TEST_F(QueuedFile, AFileFilledWithTheCacheKeptReadyAheadEndsWhereItsWritesEnd) {
   std::string expected;
   std::vector<char> block;
   bool movedAhead = false;
+  std::vector<char> pattern(1u << 20);
+  for (std::size_t k = 0; k < pattern.size(); ++k) pattern[k] = static_cast<char>(k * 31);
   for (std::uint32_t i = 0; expected.size() < WriteQueue::kCacheAheadFrom + (8u << 20); ++i) {
-    block.resize((1u << 20) - 13 * (i % 7));
-    for (std::size_t k = 0; k < block.size(); ++k) block[k] = static_cast<char>(k * 31 + i);
+    // Each block its own: its number at both ends, and of its own length.
+    block.assign(pattern.begin(), pattern.end() - 13 * (i % 7));
+    std::memcpy(block.data(), &i, sizeof i);
+    std::memcpy(block.data() + block.size() - sizeof i, &i, sizeof i);
     f.writeAt(expected.size(), block.data(), block.size());
     expected.append(block.data(), block.size());
     f.writeAt(0, &i, sizeof i);  // a header rewritten after its records
@@ -191,9 +195,10 @@ TEST_F(QueuedFile, AFileFilledWithTheCacheKeptReadyAheadEndsWhereItsWritesEnd) {
   f.writeAt(expected.size(), tail.data(), tail.size());
   expected += tail;
   f.close();
+  ASSERT_EQ(std::filesystem::file_size(p), expected.size());
   std::ifstream in(p, std::ios::binary);
-  std::string onDisk((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  EXPECT_EQ(onDisk.size(), expected.size());
+  std::string onDisk(expected.size(), '\0');
+  in.read(onDisk.data(), static_cast<std::streamsize>(onDisk.size()));
   EXPECT_TRUE(onDisk == expected);
 }
 
