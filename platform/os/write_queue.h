@@ -18,9 +18,9 @@
 // A queue may also keep the system's cache ready ahead of its writes
 // (cache_ahead.h) in a file it fills from its end on: once the file is large
 // enough for it to pay (kCacheAheadFrom), the queue's thread moves the file's
-// end ahead of the writes and readers read there. Every drain stops the readers and cuts the
-// file back to the end of what was written, so that whoever waited for the
-// queue finds the file as written. Where the end cannot be moved, the writes
+// end ahead of the writes and readers read there. Every drain stops the
+// readers and cuts the file back to the end of what was written, so that
+// whoever waited for the queue finds the file as written. Where the end cannot be moved, the writes
 // go on without readers; where it cannot be cut back, that is the queue's
 // failure.
 //
