@@ -1,5 +1,7 @@
 #include "platform/os/curdir.h"
 
+#include "platform/os/curdir_system.h"
+
 namespace plat {
 
 void splitCurrentDirectory(const std::string& full, std::string& drive, std::string& directory) {
@@ -21,6 +23,18 @@ void splitCurrentDirectory(const std::string& full, std::string& drive, std::str
   size_t b = rest.find_first_not_of('\\');
   size_t e = rest.find_last_not_of('\\');
   directory = b == std::string::npos ? std::string() : rest.substr(b, e - b + 1);
+}
+
+std::string CURDRIVE() {
+  std::string drive, dir;
+  splitCurrentDirectory(curdir_system::currentDirectory(), drive, dir);
+  return drive;
+}
+
+std::string CURDIR() {
+  std::string drive, dir;
+  splitCurrentDirectory(curdir_system::currentDirectory(), drive, dir);
+  return dir;
 }
 
 }  // namespace plat

@@ -4,12 +4,10 @@
 
 #include <vector>
 
-#include "platform/os/curdir.h"
+#include "platform/os/curdir_system.h"
 #include "platform/os/native_path.h"
 
-namespace plat {
-
-namespace {
+namespace plat::curdir_system {
 
 std::string currentDirectory() {
   std::vector<char> buf(4096);
@@ -20,18 +18,4 @@ std::string currentDirectory() {
   return toolPathOf(buf.data());
 }
 
-}  // namespace
-
-std::string CURDRIVE() {
-  std::string drive, dir;
-  splitCurrentDirectory(currentDirectory(), drive, dir);
-  return drive;
-}
-
-std::string CURDIR() {
-  std::string drive, dir;
-  splitCurrentDirectory(currentDirectory(), drive, dir);
-  return dir;
-}
-
-}  // namespace plat
+}  // namespace plat::curdir_system

@@ -1,10 +1,8 @@
 #include <windows.h>
 
-#include "platform/os/curdir.h"
+#include "platform/os/curdir_system.h"
 
-namespace plat {
-
-namespace {
+namespace plat::curdir_system {
 
 std::string currentDirectory() {
   std::string buf(MAX_PATH, '\0');
@@ -16,18 +14,4 @@ std::string currentDirectory() {
   }
 }
 
-}  // namespace
-
-std::string CURDRIVE() {
-  std::string drive, dir;
-  splitCurrentDirectory(currentDirectory(), drive, dir);
-  return drive;
-}
-
-std::string CURDIR() {
-  std::string drive, dir;
-  splitCurrentDirectory(currentDirectory(), drive, dir);
-  return dir;
-}
-
-}  // namespace plat
+}  // namespace plat::curdir_system
