@@ -1,13 +1,11 @@
-// GETPROPERTY, SETPROPERTY and DOMETHOD: window-level properties here, control
-// properties handed to controls_win.cpp.
+// GETPROPERTY, SETPROPERTY and DOMETHOD on a window (toolkit_system.h); those
+// on a control are in controls_win.cpp.
 #include <string>
 
 #include "platform/base/error.h"
 #include "platform/ui/toolkit_internal.h"
 
-namespace plat::ui {
-
-using namespace detail;
+namespace plat::ui::detail {
 
 namespace {
 
@@ -20,6 +18,8 @@ std::string windowTitle(HWND hwnd) {
   int n = GetWindowTextA(hwnd, buf, sizeof buf);
   return std::string(buf, static_cast<size_t>(n > 0 ? n : 0));
 }
+
+}  // namespace
 
 plat::Value getWindowProperty(Window& w, const std::string& property) {
   std::string p = upperAscii(property);
@@ -91,27 +91,4 @@ void windowMethod(Window& w, const std::string& method) {
   unknownProperty(w, method, "DOMETHOD");
 }
 
-}  // namespace
-
-plat::Value GETPROPERTY(const std::string& window, const std::string& control, const std::string& property,
-                        const plat::Value& arg) {
-  Window& w = windowOrRaise(window, "GETPROPERTY");
-  if (control.empty()) return getWindowProperty(w, property);
-  return getControlProperty(w, controlOrRaise(w, control, "GETPROPERTY"), property, arg);
-}
-
-void SETPROPERTY(const std::string& window, const std::string& control, const std::string& property,
-                 const plat::Value& value, const plat::Value& arg) {
-  std::shared_ptr<Window> keep = windowOrRaise(window, "SETPROPERTY").shared_from_this();
-  if (control.empty()) return setWindowProperty(*keep, property, value);
-  setControlProperty(*keep, controlOrRaise(*keep, control, "SETPROPERTY"), property, value, arg);
-}
-
-void DOMETHOD(const std::string& window, const std::string& control, const std::string& method,
-              const plat::Value& arg) {
-  std::shared_ptr<Window> keep = windowOrRaise(window, "DOMETHOD").shared_from_this();
-  if (control.empty()) return windowMethod(*keep, method);
-  controlMethod(*keep, controlOrRaise(*keep, control, "DOMETHOD"), method, arg);
-}
-
-}  // namespace plat::ui
+}  // namespace plat::ui::detail

@@ -19,6 +19,7 @@
 
 #include "platform/ui/toolkit.h"
 #include "platform/ui/toolkit_shared.h"
+#include "platform/ui/toolkit_system.h"
 
 namespace plat::ui::detail {
 
@@ -46,9 +47,6 @@ struct Window : std::enable_shared_from_this<Window> {
 };
 
 // Registry.
-std::shared_ptr<Window> findWindow(const std::string& name);        // null when none
-Window& windowOrRaise(const std::string& name, const char* operation);
-Control& controlOrRaise(Window& window, const std::string& name, const char* operation);
 Control* controlByHandle(Window& window, HWND hwnd);
 Control* controlById(Window& window, int id);
 std::shared_ptr<Window> windowByHandle(HWND hwnd);
@@ -62,11 +60,6 @@ void releaseWindow(Window& window);
 // Controls (controls_win.cpp).
 void createControl(Window& window, Control& control, int id);
 void destroyControlResources(Control& control);
-plat::Value getControlProperty(Window& window, Control& control, const std::string& property,
-                               const plat::Value& arg);
-void setControlProperty(Window& window, Control& control, const std::string& property,
-                        const plat::Value& value, const plat::Value& arg);
-void controlMethod(Window& window, Control& control, const std::string& method, const plat::Value& arg);
 void drawOwnerButton(Control& control, const DRAWITEMSTRUCT& item);
 bool gridCustomDraw(Control& control, NMHDR* header, LRESULT& result);
 void raiseFrames(Window& window);

@@ -13,15 +13,10 @@
 #include "platform/ui/toolkit.h"
 #include "platform/ui/toolkit_headless.h"
 #include "platform/ui/toolkit_shared.h"
+#include "platform/ui/toolkit_system.h"
 
 namespace plat::ui {
 namespace detail {
-namespace {
-
-// The screen a headless window is centred on.
-constexpr int kScreenWidth = 1024;
-constexpr int kScreenHeight = 768;
-constexpr int kDefaultOptionHeight = 20;
 
 struct Control {
   ControlDef def;
@@ -49,6 +44,13 @@ struct Window : std::enable_shared_from_this<Window> {
   std::vector<std::weak_ptr<Window>> disabledForModal;
 };
 
+namespace {
+
+// The screen a headless window is centred on.
+constexpr int kScreenWidth = 1024;
+constexpr int kScreenHeight = 768;
+constexpr int kDefaultOptionHeight = 20;
+
 std::vector<std::shared_ptr<Window>>& registry() {
   static std::vector<std::shared_ptr<Window>> windows;
   return windows;
@@ -59,28 +61,10 @@ std::weak_ptr<Window>& activeWindow() {
   return active;
 }
 
-std::shared_ptr<Window> findWindow(const std::string& name) {
-  for (auto& w : registry())
-    if (sameName(w->def.name, name)) return w;
-  return nullptr;
-}
-
 std::shared_ptr<Window> mainWindow() {
   for (auto& w : registry())
     if (w->def.kind == WindowKind::Main) return w;
   return nullptr;
-}
-
-Window& windowOrRaise(const std::string& name, const char* operation) {
-  auto w = findWindow(name);
-  if (!w) windowNotDefined(name, operation);
-  return *w;
-}
-
-Control& controlOrRaise(Window& window, const std::string& name, const char* operation) {
-  for (auto& c : window.controls)
-    if (sameName(c->def.name, name)) return *c;
-  controlNotDefined(window.def.name, name, operation);
 }
 
 void forgetWindow(Window* window) {
@@ -215,6 +199,22 @@ bool hasWindowText(const Control& c) {
   if (c.def.kind == ControlKind::Grid || c.def.kind == ControlKind::Frame) return false;
   return c.def.kind != ControlKind::RadioGroup || !c.options.empty();
 }
+
+}  // namespace
+
+std::shared_ptr<Window> findWindow(const std::string& name) {
+  for (auto& w : registry())
+    if (sameName(w->def.name, name)) return w;
+  return nullptr;
+}
+
+Control* findControl(Window& window, const std::string& name) {
+  for (auto& c : window.controls)
+    if (sameName(c->def.name, name)) return c.get();
+  return nullptr;
+}
+
+const std::string& windowName(const Window& window) { return window.def.name; }
 
 plat::Value getControlProperty(Window& w, Control& c, const std::string& property, const plat::Value& arg) {
   const char* op = "GETPROPERTY";
@@ -360,7 +360,6 @@ void windowMethod(Window& w, const std::string& method) {
   unknownWindowProperty(w.def.name, method, "DOMETHOD");
 }
 
-}  // namespace
 }  // namespace detail
 
 using namespace detail;
@@ -404,27 +403,6 @@ void ACTIVATEWINDOW(const std::string& name) {
   // A main or modal window's loop now waits for the operator, who never comes.
   if ((w->def.kind == WindowKind::Main || w->def.kind == WindowKind::Modal) && !w->releasing && findWindow(name) == w)
     closeWaitingWindow(*w);
-}
-
-plat::Value GETPROPERTY(const std::string& window, const std::string& control, const std::string& property,
-                        const plat::Value& arg) {
-  Window& w = windowOrRaise(window, "GETPROPERTY");
-  if (control.empty()) return getWindowProperty(w, property);
-  return getControlProperty(w, controlOrRaise(w, control, "GETPROPERTY"), property, arg);
-}
-
-void SETPROPERTY(const std::string& window, const std::string& control, const std::string& property,
-                 const plat::Value& value, const plat::Value& arg) {
-  std::shared_ptr<Window> keep = windowOrRaise(window, "SETPROPERTY").shared_from_this();
-  if (control.empty()) return setWindowProperty(*keep, property, value);
-  setControlProperty(*keep, controlOrRaise(*keep, control, "SETPROPERTY"), property, value, arg);
-}
-
-void DOMETHOD(const std::string& window, const std::string& control, const std::string& method,
-              const plat::Value& arg) {
-  std::shared_ptr<Window> keep = windowOrRaise(window, "DOMETHOD").shared_from_this();
-  if (control.empty()) return windowMethod(*keep, method);
-  controlMethod(*keep, controlOrRaise(*keep, control, "DOMETHOD"), method, arg);
 }
 
 // No input and no quit request ever comes: there is nothing to dispatch.

@@ -5,6 +5,7 @@
 #include <map>
 
 #include "platform/base/error.h"
+#include "platform/ui/toolkit_system.h"
 
 namespace plat::ui {
 namespace detail {
@@ -169,6 +170,18 @@ const char* toolkitText(const char* key) {
 
 bool mainReleaseEndsProcess() { return g_mainReleaseEndsProcess; }
 
+Window& windowOrRaise(const std::string& name, const char* operation) {
+  std::shared_ptr<Window> w = findWindow(name);
+  if (!w) windowNotDefined(name, operation);
+  return *w;
+}
+
+Control& controlOrRaise(Window& window, const std::string& name, const char* operation) {
+  Control* c = findControl(window, name);
+  if (!c) controlNotDefined(windowName(window), name, operation);
+  return *c;
+}
+
 void recordMousePosition(int x, int y) {
   g_mouseCol = x;
   g_mouseRow = y;
@@ -181,6 +194,39 @@ using namespace detail;
 void setToolkitLanguage(const std::string& language) { g_croatian = upperAscii(language).rfind("HR", 0) == 0; }
 
 void setMainReleaseEndsProcess(bool ends) { g_mainReleaseEndsProcess = ends; }
+
+namespace {
+
+// The window a call changes, held for the length of the call: a handler the
+// change runs may release it.
+std::shared_ptr<Window> keptWindowOrRaise(const std::string& name, const char* operation) {
+  std::shared_ptr<Window> w = findWindow(name);
+  if (!w) windowNotDefined(name, operation);
+  return w;
+}
+
+}  // namespace
+
+plat::Value GETPROPERTY(const std::string& window, const std::string& control, const std::string& property,
+                        const plat::Value& arg) {
+  Window& w = windowOrRaise(window, "GETPROPERTY");
+  if (control.empty()) return getWindowProperty(w, property);
+  return getControlProperty(w, controlOrRaise(w, control, "GETPROPERTY"), property, arg);
+}
+
+void SETPROPERTY(const std::string& window, const std::string& control, const std::string& property,
+                 const plat::Value& value, const plat::Value& arg) {
+  std::shared_ptr<Window> keep = keptWindowOrRaise(window, "SETPROPERTY");
+  if (control.empty()) return setWindowProperty(*keep, property, value);
+  setControlProperty(*keep, controlOrRaise(*keep, control, "SETPROPERTY"), property, value, arg);
+}
+
+void DOMETHOD(const std::string& window, const std::string& control, const std::string& method,
+              const plat::Value& arg) {
+  std::shared_ptr<Window> keep = keptWindowOrRaise(window, "DOMETHOD");
+  if (control.empty()) return windowMethod(*keep, method);
+  controlMethod(*keep, controlOrRaise(*keep, control, "DOMETHOD"), method, arg);
+}
 
 int _MOUSEROW() { return g_mouseRow; }
 int _MOUSECOL() { return g_mouseCol; }

@@ -214,17 +214,13 @@ std::shared_ptr<Window> findWindow(const std::string& name) {
   return nullptr;
 }
 
-Window& windowOrRaise(const std::string& name, const char* operation) {
-  auto w = findWindow(name);
-  if (!w) windowNotDefined(name, operation);
-  return *w;
+Control* findControl(Window& window, const std::string& name) {
+  for (auto& c : window.controls)
+    if (sameName(c->def.name, name)) return c.get();
+  return nullptr;
 }
 
-Control& controlOrRaise(Window& window, const std::string& name, const char* operation) {
-  for (auto& c : window.controls)
-    if (sameName(c->def.name, name)) return *c;
-  controlNotDefined(window.def.name, name, operation);
-}
+const std::string& windowName(const Window& window) { return window.def.name; }
 
 Control* controlByHandle(Window& window, HWND hwnd) {
   if (!hwnd) return nullptr;
