@@ -30,12 +30,6 @@ std::string inFolder(std::string_view folder, std::string_view name) {
   return out;
 }
 
-std::string memoPathOf(std::string_view tablePath, std::string_view ext) {
-  std::string out(tablePath.substr(0, tablePath.size() >= 3 ? tablePath.size() - 3 : 0));
-  out += ext;
-  return out;
-}
-
 std::string toolFolderOf(std::string_view exePath) {
   std::size_t at = exePath.rfind('\\');
   if (at == std::string_view::npos) return upperAsciiLetters(exePath.substr(0, 2));

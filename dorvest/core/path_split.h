@@ -33,10 +33,6 @@ std::optional<TablePathParts> splitTablePath(std::string_view path);
 // folder + "\" + name: how working copies and new files are named.
 std::string inFolder(std::string_view folder, std::string_view name);
 
-// The path less its last three characters followed by ext ("DBT", "dbt"):
-// the memo file beside a table.
-std::string memoPathOf(std::string_view tablePath, std::string_view ext);
-
 // The tool's folder from the program file's full path: the text before the
 // last backslash, upper-cased (a..z), without the backslash; a path without a
 // backslash gives its first two characters. C:\dorvest.exe gives "C:".

@@ -35,12 +35,6 @@ TEST(PathSplit, FolderKeepsEveryByteButAsciiLetters) {
   EXPECT_EQ(toolFolderOf("c:\\alat~1\\\xD0x\\dorvest.exe"), "C:\\ALAT~1\\\xD0X");
 }
 
-TEST(PathSplit, MemoPathKeepsTheReceivedLetters) {
-  EXPECT_EQ(memoPathOf("c:\\data\\kd.dbf", "DBT"), "c:\\data\\kd.DBT");
-  EXPECT_EQ(memoPathOf("D:\\DATA\\KD.DBF", "dbt"), "D:\\DATA\\KD.dbt");
-  EXPECT_EQ(memoPathOf("ab", "DBT"), "DBT");
-}
-
 TEST(PathSplit, ToolFolder) {
   const struct {
     const char* exePath;

@@ -9,7 +9,7 @@
 #include "platform/base/error.h"
 #include "platform/os/directory.h"
 #include "platform/os/files.h"
-#include "platform/table/dbf.h"
+#include "platform/table/table_names.h"
 #include "platform/table/workareas.h"
 #include "platform/ui/toolkit.h"
 
@@ -34,7 +34,7 @@ bool hasNameFieldFault(const plat::Layout& old) {
 // The names a rename to the working copy would have met (invariant 5). True
 // when the table may be migrated; otherwise the log says what stood in the way.
 bool workingCopyNamesFree(const std::string& path, const std::string& folder, const KindSpec& kind) {
-  const std::string workingCopy = inFolder(folder, kind.workingCopy);
+  const std::string workingCopy = plat::workingCopyOf(folder, kind.workingCopy);
   if (anyFileAt(workingCopy)) {
     logLine(renameFailureText(path, workingCopy));
     return false;
@@ -42,8 +42,8 @@ bool workingCopyNamesFree(const std::string& path, const std::string& folder, co
   if (kind.memoRule != MemoRule::Moves) return true;
   // A table without a memo file has none to move, and a stale OLD_KD.DBT is
   // then no one's memo file: it is left where it is.
-  const std::string memo = memoPathOf(path, "DBT");
-  const std::string memoCopy = inFolder(folder, kind.memoWorkingCopy);
+  const std::string memo = plat::memoFileOf(path, "DBT", plat::ExtensionCase::AsGiven);
+  const std::string memoCopy = plat::workingCopyOf(folder, kind.memoWorkingCopy);
   if (anyFileAt(memo) && anyFileAt(memoCopy)) {
     logLine(renameFailureText(memo, memoCopy));
     return false;
@@ -54,13 +54,13 @@ bool workingCopyNamesFree(const std::string& path, const std::string& folder, co
 // What follows the switch for the old memo file (invariant 3).
 PendingWork oldMemoWork(const std::string& path, const std::string& folder, const KindSpec& kind) {
   PendingWork work;
-  const std::string memo = memoPathOf(path, "DBT");
+  const std::string memo = plat::memoFileOf(path, "DBT", plat::ExtensionCase::AsGiven);
   if (kind.memoRule == MemoRule::None || !anyFileAt(memo)) return work;
   if (kind.memoRule == MemoRule::Moves) {
     work.memoToErase = memo;
   } else {
     work.memoToSetAside = memo;
-    work.memoAsideName = inFolder(folder, kind.memoWorkingCopy);
+    work.memoAsideName = plat::workingCopyOf(folder, kind.memoWorkingCopy);
   }
   return work;
 }
@@ -225,7 +225,7 @@ MigrationOutcome runMigrationFrame(const std::string& path, const KindSpec& kind
   StagedFiles memoStage, tableStage;
   StagedFiles staged;
   const std::string newTable = tableStage.stage(path);
-  memoStage.stage(plat::DbfTable::memoPathFor(path, "fpt"));
+  memoStage.stage(plat::memoFileOf(path, "fpt"));
   try {
     buildNewTable(path, folder, kind, staged, newTable);
   } catch (...) {

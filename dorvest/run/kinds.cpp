@@ -5,7 +5,7 @@
 #include "dorvest/core/printer_fix.h"
 #include "platform/base/error.h"
 #include "platform/table/ntx_ahead.h"
-#include "platform/table/ntx_index.h"
+#include "platform/table/table_names.h"
 #include "platform/table/workareas.h"
 
 namespace dorvest {
@@ -44,7 +44,7 @@ constexpr CreatedIndex kPartnerIndexes[] = {{"KD_PB", "POR_BR"}, {"KD_VB", "VAN_
 void buildPartnerIndexes(const std::string& folder, StagedFiles& staged) {
   std::vector<plat::NtxAhead::Creation> wanted;
   for (const CreatedIndex& index : kPartnerIndexes)
-    wanted.push_back({staged.stage(plat::ntxFileName(inFolder(folder, index.name))), index.keyField});
+    wanted.push_back({staged.stage(plat::indexFileOf(inFolder(folder, index.name))), index.keyField});
   // Both built in one pass over the new table, each sorted and written on a
   // thread of its own; each creation below then only moves its file in.
   const plat::NtxAhead ahead = plat::NtxAhead::creations(plat::currentTable(), wanted);

@@ -10,8 +10,7 @@
 #include "dorvest/run/kinds.h"
 #include "dorvest/run/staged_files.h"
 #include "platform/base/error.h"
-#include "platform/table/dbf.h"
-#include "platform/table/ntx_index.h"
+#include "platform/table/table_names.h"
 #include "platform/table/workareas.h"
 #include "platform/ui/toolkit.h"
 
@@ -31,8 +30,8 @@ void NAPRAVIKGRUPA(const std::string& path) {
   // KGRUPA.DBF is never there without its memo file and index.
   StagedFiles memo, index, staged;
   const std::string newTable = staged.stage(table);
-  memo.stage(plat::DbfTable::memoPathFor(table, "fpt"));
-  const std::string indexName = plat::ntxFileName(inFolder(folder, "KGRUPA"));
+  memo.stage(plat::memoFileOf(table, "fpt"));
+  const std::string indexName = plat::indexFileOf(inFolder(folder, "KGRUPA"));
   const std::string newIndex = index.stage(indexName);
   plat::DBCREATE(newTable, partnerGroupLayout());
   logLine("Radim novu " + table);

@@ -41,6 +41,7 @@
 #include "platform/os/space_release.h"
 #include "platform/table/ntx_ahead.h"
 #include "platform/table/settings.h"
+#include "platform/table/table_names.h"
 #include "platform/table/workareas.h"
 #include "platform/ui/toolkit.h"
 
@@ -91,7 +92,7 @@ bool convert(const std::string& path, const DispatchDecision& decision) {
     plat::NtxAhead::prepareMemory(plat::RECCOUNT(), {}, created);
   plat::DBCLOSEAREA();
   if (decision.backupMemo)
-    BACKUP(path, memoPathOf(path, "dbt"));
+    BACKUP(path, plat::memoFileOf(path, "dbt", plat::ExtensionCase::AsGiven));
   else
     BACKUP(path);
   plat::DBSELECTAREA("1");

@@ -1,15 +1,15 @@
 #include "dorvest/run/staged_files.h"
 
-#include "platform/os/atomic_file.h"
 #include "platform/os/files.h"
 #include "platform/os/space_release.h"
+#include "platform/table/table_names.h"
 
 namespace dorvest {
 
 StagedFiles::~StagedFiles() { discard(); }
 
 std::string StagedFiles::stage(const std::string& finalPath) {
-  Entry e{plat::temporaryPathFor(finalPath), finalPath};
+  Entry e{plat::temporaryFileOf(finalPath), finalPath};
   // A file of that name can only be left by a run that stopped: it is ours.
   plat::FERASE(e.staged);
   entries_.push_back(e);

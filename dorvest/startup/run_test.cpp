@@ -9,6 +9,7 @@
 #include "dorvest/core/path_split.h"
 #include "dorvest/run/backup.h"
 #include "dorvest/startup/form.h"
+#include "platform/table/table_names.h"
 #include "tests/support/old_tables_test_support.h"
 
 namespace dorvest {
@@ -112,7 +113,7 @@ TEST(Run, ConvertsOldTablesAndLeavesEveryOtherTableAsItWas) {
   EXPECT_EQ(gotov[18], '\x1A');
   DeleteFileA(marker.c_str());
   removeBackupTree(backupTargetOf(toolFolder(), agrupa));
-  removeBackupTree(backupTargetOf(toolFolder(), memoPathOf(stuck, "dbt")));
+  removeBackupTree(backupTargetOf(toolFolder(), plat::memoFileOf(stuck, "dbt", plat::ExtensionCase::AsGiven)));
   removeBackupTree(backupTargetOf(toolFolder(), stuck));
 }
 

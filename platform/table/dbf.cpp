@@ -13,6 +13,7 @@
 #include "platform/table/replacing_write.h"
 #include "platform/table/settings.h"
 #include "platform/table/short_bytes.h"
+#include "platform/table/table_names.h"
 
 namespace plat {
 
@@ -31,11 +32,6 @@ std::string upperAscii(std::string_view s) {
 std::size_t baseStart(const std::string& path) {
   std::size_t sep = path.find_last_of("\\/");
   return sep == std::string::npos ? 0 : sep + 1;
-}
-
-std::size_t extensionDot(const std::string& path) {
-  std::size_t dot = path.find_last_of('.');
-  return dot == std::string::npos || dot < baseStart(path) ? std::string::npos : dot;
 }
 
 std::string describeValue(const Value& v) {
@@ -96,7 +92,7 @@ std::string fieldShape(const FieldDesc& f) {
 
 File openMemoOrAlternative(const std::string& tablePath, const char* ext, std::string& memoPath, FileAccess access,
                            FileShare share) {
-  memoPath = DbfTable::memoPathFor(tablePath, ext);
+  memoPath = memoFileOf(tablePath, ext);
 #ifdef _WIN32
   return File::open(memoPath, access, share);
 #else
@@ -106,7 +102,7 @@ File openMemoOrAlternative(const std::string& tablePath, const char* ext, std::s
   } catch (const OsError& e) {
     if (e.isSharingViolation()) throw;
     std::string other = memoPath;
-    std::size_t dot = extensionDot(other);
+    std::size_t dot = extensionDotOf(other);
     bool lower = other[dot + 1] >= 'a';
     for (std::size_t i = dot + 1; i < other.size(); ++i)
       other[i] = lower ? static_cast<char>(other[i] - 32) : static_cast<char>(other[i] + 32);
@@ -123,20 +119,6 @@ File openMemoOrAlternative(const std::string& tablePath, const char* ext, std::s
 }
 
 }  // namespace
-
-std::string DbfTable::memoPathFor(const std::string& path, const char* extension) {
-  std::size_t dot = extensionDot(path);
-  std::string base = dot == std::string::npos ? path : path.substr(0, dot);
-  bool upper = false;
-  if (dot != std::string::npos) {
-    upper = true;
-    for (std::size_t i = dot + 1; i < path.size(); ++i)
-      if (path[i] >= 'a' && path[i] <= 'z') upper = false;
-  }
-  std::string ext = extension;
-  if (upper) ext = upperAscii(ext);
-  return base + "." + ext;
-}
 
 std::unique_ptr<DbfTable> DbfTable::open(const std::string& path, const DbfOpenOptions& options) {
   std::unique_ptr<DbfTable> t(new DbfTable);
@@ -179,7 +161,7 @@ std::unique_ptr<DbfTable> DbfTable::open(const std::string& path, const DbfOpenO
   if (!options.alias.empty()) {
     t->alias_ = upperAscii(options.alias);
   } else {
-    std::size_t from = baseStart(path), dot = extensionDot(path);
+    std::size_t from = baseStart(path), dot = extensionDotOf(path);
     t->alias_ = upperAscii(path.substr(from, dot == std::string::npos ? std::string::npos : dot - from));
   }
   for (const DbfField& f : l.fields) t->upperNames_.push_back(upperAscii(f.desc.name));
@@ -205,7 +187,7 @@ void DbfTable::create(const std::string& path, const Layout& fields) {
   }
   if (memo) {
     std::string header = newFptHeader();
-    File m = File::create(memoPathFor(path, "fpt"));
+    File m = File::create(memoFileOf(path, "fpt"));
     m.writeAt(0, header.data(), header.size());
     m.flush();
     m.close();

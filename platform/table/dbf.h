@@ -53,10 +53,6 @@ class DbfTable final : public RecordSource {
   // replacing files of those names; nothing stays open.
   static void create(const std::string& path, const Layout& fields);
 
-  // The memo file beside a table: `path` with its extension replaced by
-  // `extension` ("dbt" or "fpt"), in the letter case of the table's extension.
-  static std::string memoPathFor(const std::string& path, const char* extension);
-
   DbfTable(const DbfTable&) = delete;
   DbfTable& operator=(const DbfTable&) = delete;
   ~DbfTable() override;  // closes; errors are dropped here, call close() to see them

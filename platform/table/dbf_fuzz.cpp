@@ -18,6 +18,7 @@
 
 #include "platform/base/error.h"
 #include "platform/table/dbf.h"
+#include "platform/table/table_names.h"
 
 namespace {
 
@@ -72,7 +73,7 @@ Seed fptSeed() {
     }
     t->close();
   }
-  return {readFile(path), readFile(DbfTable::memoPathFor(path, "fpt"))};
+  return {readFile(path), readFile(memoFileOf(path, "fpt"))};
 }
 
 // The same as the old form: version 0x83 and a DBT memo file, written by hand.

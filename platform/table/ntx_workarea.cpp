@@ -4,6 +4,7 @@
 
 #include "platform/os/file.h"
 #include "platform/table/ntx_index.h"
+#include "platform/table/table_names.h"
 #include "platform/table/workareas.h"
 
 namespace plat {
@@ -24,7 +25,7 @@ void closeSame(const std::string& path) {
 void DBSETINDEX(const std::string& file) {
   setNetErr(false);
   RecordSource& table = currentTable();
-  std::string path = ntxFileName(file);
+  std::string path = indexFileOf(file);
   closeSame(path);
   std::unique_ptr<NtxIndex> index;
   try {
@@ -44,7 +45,7 @@ void ORDLISTREBUILD() {
 
 void DBCREATEINDEX(const std::string& file, const std::string& keyText, bool unique) {
   RecordSource& table = currentTable();
-  std::string path = ntxFileName(file);
+  std::string path = indexFileOf(file);
   closeSame(path);
   currentIndexes().push_back(NtxIndex::create(path, keyText, unique, table));
 }

@@ -2,11 +2,12 @@
 
 #include "platform/os/atomic_file.h"
 #include "platform/os/atomic_file_system.h"
+#include "platform/table/table_names.h"
 
 namespace plat {
 
 ReplacingWrite::ReplacingWrite(std::string path)
-    : path_(std::move(path)), temporary_(temporaryPathFor(path_)), file_(File::create(temporary_)) {}
+    : path_(std::move(path)), temporary_(temporaryFileOf(path_)), file_(File::create(temporary_)) {}
 
 ReplacingWrite::~ReplacingWrite() {
   if (replaced_) return;

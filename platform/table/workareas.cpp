@@ -16,6 +16,7 @@
 #include "platform/table/codepage.h"
 #include "platform/table/dbf.h"
 #include "platform/table/settings.h"
+#include "platform/table/table_names.h"
 
 namespace plat {
 
@@ -84,13 +85,6 @@ std::string areaKey(const std::string& name) {
   for (char& c : key)
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
   return key;
-}
-
-std::string withTableExtension(const std::string& file) {
-  std::size_t sep = file.find_last_of("\\/");
-  std::size_t dot = file.find_last_of('.');
-  bool hasExtension = dot != std::string::npos && (sep == std::string::npos || dot > sep);
-  return hasExtension ? file : file + ".dbf";
 }
 
 bool hidden(DbfTable& t) { return deletedHidden() && t.isDeleted(); }
@@ -207,7 +201,7 @@ void DBUSEAREA(bool newArea, const std::string& driver, const std::string& file,
   options.readOnly = readOnly;
   options.codePage = codePage.empty() ? processCodePage() : codePageFromName(codePage);
   options.alias = alias;
-  std::string path = withTableExtension(file);
+  std::string path = tableFileOf(file);
   try {
     area().table = DbfTable::open(path, options);
   } catch (const OsError& err) {
@@ -223,7 +217,7 @@ void setNetErr(bool on) { engine().netErr = on; }
 
 // ---- structure
 
-void DBCREATE(const std::string& file, const Layout& fields) { DbfTable::create(withTableExtension(file), fields); }
+void DBCREATE(const std::string& file, const Layout& fields) { DbfTable::create(tableFileOf(file), fields); }
 
 Layout DBSTRUCT() {
   Layout out;
@@ -328,7 +322,7 @@ void __DBAPP(const std::string& file) {
   options.shared = true;
   options.readOnly = true;
   options.codePage = processCodePage();
-  std::unique_ptr<DbfTable> source = DbfTable::open(withTableExtension(file), options);
+  std::unique_ptr<DbfTable> source = DbfTable::open(tableFileOf(file), options);
   wrote(area());
   appendFrom(target, *source);
   source->close();
