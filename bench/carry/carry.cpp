@@ -32,6 +32,7 @@
 #include "platform/table/numfmt.h"
 #include "platform/table/settings.h"
 #include "platform/table/workareas.h"
+#include "tests/support/old_table_writer.h"
 
 namespace {
 
@@ -55,45 +56,16 @@ Layout oldLayout() {
 
 double seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
 
-// Writes the old table (0x83) and its DBT by hand, in big buffered writes.
+// Writes the old table (0x83) and its DBT, through the tests' writer of old tables.
 void writeOldTable(const std::string& dbfPath, const std::string& dbtPath, std::uint32_t records) {
-  Layout old = oldLayout();
-  std::uint32_t recordLength = 1;
-  for (const FieldDesc& f : old) recordLength += static_cast<std::uint32_t>(f.len);
-  std::size_t headerLength = 32 + 32 * old.size() + 1;
-  std::string head(headerLength, '\0');
-  head[0] = static_cast<char>(0x83);
-  head[1] = 110;
-  head[2] = 5;
-  head[3] = 17;
-  MutableBytes hb(reinterpret_cast<std::uint8_t*>(head.data()), head.size());
-  putLe32(hb, 4, records);
-  putLe16(hb, 8, static_cast<std::uint16_t>(headerLength));
-  putLe16(hb, 10, static_cast<std::uint16_t>(recordLength));
-  for (std::size_t i = 0; i < old.size(); ++i) {
-    std::size_t at = 32 + 32 * i;
-    std::memcpy(&head[at], old[i].name.data(), old[i].name.size());
-    head[at + 11] = old[i].type;
-    head[at + 16] = static_cast<char>(old[i].len);
-    head[at + 17] = static_cast<char>(old[i].dec);
-  }
-  head[headerLength - 1] = 0x0D;
-
-  File dbf = File::create(dbfPath);
-  File dbt = File::create(dbtPath);
-  dbf.writeAt(0, head.data(), head.size());
-  std::string dbtHead(512, '\0');
-  dbtHead[16] = 3;
-  std::string buf, memoBuf;
-  std::uint64_t dbfAt = headerLength, dbtAt = 512;
-  std::uint32_t block = 1;
+  const Layout old = oldLayout();
+  testing_support::OldTableWriter writer(dbfPath, old, dbtPath);
+  std::vector<std::string> values(old.size());
   for (std::uint32_t r = 1; r <= records; ++r) {
-    std::string rec(recordLength, ' ');
-    if (r % 100 == 0) rec[0] = '*';
-    std::size_t at = 1;
     for (std::size_t i = 0; i < old.size(); ++i) {
       const FieldDesc& f = old[i];
-      std::string text;
+      std::string& text = values[i];
+      text.clear();
       if (f.type == 'C') {
         text = f.name + " " + std::to_string(r * 7 + i);
       } else if (f.type == 'N') {
@@ -102,36 +74,12 @@ void writeOldTable(const std::string& dbfPath, const std::string& dbtPath, std::
         if (f.len == 3) v = r % 999;
         text = *fieldNumberText(v, f.len, f.dec);
       } else if (f.type == 'M') {
-        std::string memo = "Napomena za partnera " + std::to_string(r) + ": " + std::string(40 + r % 120, 'x');
-        std::string ref = std::to_string(block);
-        text = std::string(10 - ref.size(), ' ') + ref;
-        std::string stored = memo + "\x1A\x1A";
-        stored.resize(((stored.size() + 511) / 512) * 512, '\0');
-        block += static_cast<std::uint32_t>(stored.size() / 512);
-        memoBuf += stored;
+        text = "Napomena za partnera " + std::to_string(r) + ": " + std::string(40 + r % 120, 'x');
       }
-      std::memcpy(&rec[at], text.data(), std::min(text.size(), static_cast<std::size_t>(f.len)));
-      at += static_cast<std::size_t>(f.len);
     }
-    buf += rec;
-    if (buf.size() > (4u << 20)) {
-      dbf.writeAt(dbfAt, buf.data(), buf.size());
-      dbfAt += buf.size();
-      buf.clear();
-    }
-    if (memoBuf.size() > (4u << 20)) {
-      dbt.writeAt(dbtAt, memoBuf.data(), memoBuf.size());
-      dbtAt += memoBuf.size();
-      memoBuf.clear();
-    }
+    writer.add(values, r % 100 == 0);
   }
-  buf += '\x1A';
-  dbf.writeAt(dbfAt, buf.data(), buf.size());
-  dbt.writeAt(dbtAt, memoBuf.data(), memoBuf.size());
-  putLe32(MutableBytes(reinterpret_cast<std::uint8_t*>(dbtHead.data()), 4), 0, block);
-  dbt.writeAt(0, dbtHead.data(), dbtHead.size());
-  dbf.close();
-  dbt.close();
+  writer.close();
 }
 
 std::uint64_t copyFile(const std::string& from, const std::string& to) {

@@ -34,6 +34,7 @@
 #include "platform/table/ntx_rebuild.h"
 #include "platform/table/settings.h"
 #include "platform/table/workareas.h"
+#include "tests/support/old_table_writer.h"
 
 namespace {
 
@@ -43,64 +44,32 @@ double seconds(Clock::time_point a, Clock::time_point b) {
   return std::chrono::duration<double>(b - a).count();
 }
 
-// Writes the table's bytes directly (header, two C fields, records, 0x1A), so
-// that making a million records does not dominate the run.
+// Writes the table's bytes directly (two C fields), through the tests' writer
+// of old tables, so that making a million records does not dominate the run.
 void writeTable(const std::string& path, std::uint32_t records, bool sevenBit) {
-  const std::uint16_t headerLen = 32 + 2 * 32 + 1, recordLen = 1 + 20 + 40;
-  std::vector<std::uint8_t> head(headerLen, 0);
-  plat::MutableBytes h(head);
-  head[0] = 0x03;
-  head[1] = 124;
-  head[2] = 1;
-  head[3] = 1;
-  plat::putLe32(h, 4, records);
-  plat::putLe16(h, 8, headerLen);
-  plat::putLe16(h, 10, recordLen);
-  const struct {
-    const char* name;
-    std::uint8_t len;
-  } fields[] = {{"NAZIV", 20}, {"OPIS", 40}};
-  for (int f = 0; f < 2; ++f) {
-    std::memcpy(&head[32 + 32 * f], fields[f].name, std::strlen(fields[f].name));
-    head[32 + 32 * f + 11] = 'C';
-    head[32 + 32 * f + 16] = fields[f].len;
-  }
-  head[headerLen - 1] = 0x0D;
-
+  const plat::Layout layout = {{"NAZIV", 'C', 20, 0}, {"OPIS", 'C', 40, 0}};
   // Letters as names have them: mostly ASCII, some Croatian ones in the page's form.
   static const char kAscii[] = "ABCDEFGHIJKLMNOPRSTUVZabcdefghijklmnoprstuvz    ";
   static const char kCp852[] = "\xAC\x9F\x8F\x86\xD1\xD0\xE6\xE7\xA6\xA7";
   static const char kSeven[] = "^~]}\\|[{@`";
   const char* national = sevenBit ? kSeven : kCp852;
   std::mt19937 rng(12345);
-  plat::File f = plat::File::create(path);
-  std::vector<std::uint8_t> buf;
-  buf.reserve(1 << 20);
-  std::uint64_t at = 0;
-  f.writeAt(at, head.data(), head.size());
-  at += head.size();
+  testing_support::OldTableWriter writer(path, layout);
+  std::vector<std::string> values(2);
   for (std::uint32_t r = 0; r < records; ++r) {
-    std::uint8_t rec[recordLen];
-    std::memset(rec, ' ', recordLen);
-    rec[0] = (r % 50 == 7) ? '*' : ' ';
-    for (int part = 0; part < 2; ++part) {
-      int width = part == 0 ? 20 : 40, start = part == 0 ? 1 : 21;
-      int len = 4 + static_cast<int>(rng() % static_cast<unsigned>(width - 4));
+    for (std::size_t part = 0; part < 2; ++part) {
+      const int width = layout[part].len;
+      const int len = 4 + static_cast<int>(rng() % static_cast<unsigned>(width - 4));
+      std::string& text = values[part];
+      text.clear();
       for (int i = 0; i < len; ++i) {
         unsigned x = rng();
-        rec[start + i] = static_cast<std::uint8_t>(x % 12 == 0 ? national[(x >> 8) % 10]
-                                                               : kAscii[(x >> 8) % (sizeof kAscii - 1)]);
+        text += x % 12 == 0 ? national[(x >> 8) % 10] : kAscii[(x >> 8) % (sizeof kAscii - 1)];
       }
     }
-    buf.insert(buf.end(), rec, rec + recordLen);
-    if (buf.size() >= (1 << 20)) {
-      f.writeAt(at, buf.data(), buf.size());
-      at += buf.size();
-      buf.clear();
-    }
+    writer.add(values, r % 50 == 7);
   }
-  buf.push_back(0x1A);
-  f.writeAt(at, buf.data(), buf.size());
+  writer.close();
 }
 
 struct Case {

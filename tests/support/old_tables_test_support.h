@@ -2,12 +2,7 @@
 // the old release's form (the engine writes only the new forms), a private
 // temporary folder as the current directory, and a few readers.
 //
-// Old table form written here (dBASE III):
-//   DBF header 32 bytes: version 0x03 (0x83 with a memo field), date, record
-//   count u32 LE, header length u16 LE = 32 + 32 * fields + 1, record length
-//   u16 LE; 32-byte descriptors; 0x0D; records; 0x1A.
-//   DBT: 512-byte blocks; block 0 holds the next free block (u32 LE) and the
-//   version 0x03 at offset 16; each text starts at a block and ends in 1A 1A.
+// The old table form is written by old_table_writer.h.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -27,6 +22,7 @@
 #include "platform/table/settings.h"
 #include "platform/table/workareas.h"
 #include "platform/ui/toolkit.h"
+#include "tests/support/old_table_writer.h"
 
 namespace dorvest::testing {
 
@@ -49,77 +45,13 @@ inline bool fileExists(const std::string& path) {
   return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
-inline void putLe(std::string& b, std::size_t at, std::uint32_t v, int bytes) {
-  for (int i = 0; i < bytes; ++i) b[at + i] = static_cast<char>((v >> (8 * i)) & 0xFF);
-}
-
-// A field's text as the old table stores it: C left-aligned and blank-padded,
-// N right-aligned, D "YYYYMMDD"; the given text is cut or padded to the length.
-inline std::string fitField(const plat::FieldDesc& f, const std::string& text) {
-  std::string v = text.substr(0, static_cast<std::size_t>(f.len));
-  if (f.type == 'N') return std::string(static_cast<std::size_t>(f.len) - v.size(), ' ') + v;
-  return v + std::string(static_cast<std::size_t>(f.len) - v.size(), ' ');
-}
-
 // Writes tablePath (and, when the layout has a memo field, the DBT beside it
 // under memoPath, by default the table's path with the extension DBT).
 inline void writeOldTable(const std::string& tablePath, const plat::Layout& layout,
                           const std::vector<OldRecord>& records, std::string memoPath = {}) {
-  bool memo = false;
-  int recordLen = 1;
-  for (const auto& f : layout) {
-    memo = memo || f.type == 'M';
-    recordLen += f.len;
-  }
-  const std::size_t headerLen = 32 + 32 * layout.size() + 1;
-  std::string dbf(headerLen, '\0');
-  dbf[0] = static_cast<char>(memo ? 0x83 : 0x03);
-  dbf[1] = 99;
-  dbf[2] = 5;
-  dbf[3] = 17;
-  putLe(dbf, 4, static_cast<std::uint32_t>(records.size()), 4);
-  putLe(dbf, 8, static_cast<std::uint32_t>(headerLen), 2);
-  putLe(dbf, 10, static_cast<std::uint32_t>(recordLen), 2);
-  for (std::size_t i = 0; i < layout.size(); ++i) {
-    const std::size_t at = 32 + 32 * i;
-    for (std::size_t c = 0; c < layout[i].name.size() && c < 10; ++c) dbf[at + c] = layout[i].name[c];
-    dbf[at + 11] = layout[i].type;
-    dbf[at + 16] = static_cast<char>(layout[i].len);
-    dbf[at + 17] = static_cast<char>(layout[i].dec);
-  }
-  dbf[headerLen - 1] = 0x0D;
-
-  std::string dbt(512, '\0');
-  std::uint32_t nextBlock = 1;
-  for (const OldRecord& r : records) {
-    std::string rec(r.deleted ? "*" : " ");
-    for (std::size_t i = 0; i < layout.size(); ++i) {
-      const std::string& text = i < r.values.size() ? r.values[i] : std::string();
-      if (layout[i].type == 'M') {
-        if (text.empty()) {
-          rec += std::string(10, ' ');
-          continue;
-        }
-        std::string block = std::to_string(nextBlock);
-        rec += std::string(10 - block.size(), ' ') + block;
-        std::string body = text + "\x1A\x1A";
-        body.resize((body.size() + 511) / 512 * 512, '\0');
-        dbt += body;
-        nextBlock += static_cast<std::uint32_t>(body.size() / 512);
-      } else {
-        rec += fitField(layout[i], text);
-      }
-    }
-    dbf += rec;
-  }
-  dbf += '\x1A';
-  writeFileBytes(tablePath, dbf);
-  if (memo) {
-    putLe(dbt, 0, nextBlock, 4);
-    dbt[16] = 0x03;
-    if (memoPath.empty()) memoPath = tablePath.substr(0, tablePath.size() - 3) + "DBT";
-    writeFileBytes(memoPath, dbt);
-  }
+  testing_support::OldTableWriter writer(tablePath, layout, std::move(memoPath));
+  for (const OldRecord& r : records) writer.add(r.values, r.deleted);
+  writer.close();
 }
 
 // A DBF file read back byte by byte, without the engine.
