@@ -1,9 +1,11 @@
 // Each kind's migration over a small old table written byte by byte, checked
-// on the bytes of the new table it leaves.
+// on the bytes of the new table it leaves: one case a kind (and layout) in a
+// table of cases, run by one test.
 #include "dorvest/run/kinds.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 
 #include "dorvest/core/layouts.h"
@@ -60,289 +62,326 @@ void expectSizes(const RawTable& t, int version, int headerLen, int recordLen, s
   EXPECT_EQ(t.recCount, records);
 }
 
-class Kinds : public testing::MigrationTest {};
+// What a migration must leave: the new table's sizes and field bytes, the
+// memo texts the engine reads back, the files beside it and the log's count.
+struct FieldIs {
+  std::size_t record;  // from 0, among the records the new table holds
+  const char* field;
+  std::string bytes;
+};
 
-TEST_F(Kinds, WorkstationsGetTheSixNewPortsSetToOne) {
-  const plat::Layout old = firstFields(workstationLayout(), 11);
-  const std::string path = dir / "STANICA.DBF";
-  writeOldTable(
-      path, old,
-      {rec(old, {{"BROJ", "001"}, {"NAZIV", "Blagajna \x9F\xE7\xA7"}, {"PORT1", "2"}, {"PRINTER", "1"}}),
-       rec(old, {{"BROJ", "002"}}, /*deleted=*/true),
-       rec(old, {{"BROJ", "003"}, {"NAZIV", "Skladi\xE7te"}, {"PORT3", "7"}})});
+struct KindCase {
+  const char* name = "";
+  const char* table = "";  // its file name in the test's folder
+  plat::Layout old;
+  std::vector<OldRecord> records;
+  std::function<MigrationOutcome(const std::string&)> migrate;
+  int version = 0x03;
+  int headerLen = 0;
+  int recordLen = 0;
+  std::uint32_t count = 0;
+  std::vector<FieldIs> fields;
+  std::vector<const char*> blankFields;                    // of the first record, blank over their width
+  std::vector<std::pair<const char*, std::string>> memos;  // of the first record: field, text
+  std::vector<const char*> present;
+  std::vector<const char*> absent;
+  const char* logLine = nullptr;  // found in Izlaz.log
+  const char* memoSetAside = "";  // the old memo file whose bytes OLD_KON.DBT keeps
+  std::size_t oldFields = 0;      // the old layout's field count, when the case builds it up
+  std::vector<std::pair<std::size_t, const char*>> fieldNames;  // position in the new layout, name
+};
 
-  EXPECT_EQ(NAPRAVISTANICA(path), MigrationOutcome::Migrated);
-
-  RawTable t = readRawTable(path);
-  expectSizes(t, 0x03, 578, 79, 2);
-  EXPECT_EQ(t.field(0, "BROJ"), "001");
-  EXPECT_EQ(t.field(0, "NAZIV"), padded("Blagajna \x9F\xE7\xA7", 30));
-  EXPECT_EQ(t.field(0, "PORT1"), "  2");
-  EXPECT_EQ(t.field(1, "BROJ"), "003");
-  EXPECT_EQ(t.field(1, "PORT3"), "  7");
-  for (std::size_t r = 0; r < 2; ++r)
-    for (const char* port : {"PORT4", "PORT5", "PORT6", "PORT7", "PORT8", "PORT9"})
-      EXPECT_EQ(t.field(r, port), "  1");
-  EXPECT_FALSE(fileExists(dir / "OLD_STAN.DBF"));
-  EXPECT_NE(dir.log().find(" : Kopirano zapisa 2\t\r\n"), std::string::npos) << dir.log();
-  EXPECT_FALSE(plat::USED());
+KindCase kindCase(const char* name, const char* table, plat::Layout old) {
+  KindCase c;
+  c.name = name;
+  c.table = table;
+  c.old = std::move(old);
+  return c;
 }
 
-TEST_F(Kinds, PrintersGetTheirCodesByPrinterCodeAndName) {
-  const plat::Layout base = firstFields(printerLayout(), 10);
-  plat::Layout old = base;
+KindCase workstations() {
+  KindCase c = kindCase("Workstations", "STANICA.DBF", firstFields(workstationLayout(), 11));
+  const plat::Layout& old = c.old;
+  c.records = {
+      rec(old, {{"BROJ", "001"}, {"NAZIV", "Blagajna \x9F\xE7\xA7"}, {"PORT1", "2"}, {"PRINTER", "1"}}),
+      rec(old, {{"BROJ", "002"}}, /*deleted=*/true),
+      rec(old, {{"BROJ", "003"}, {"NAZIV", "Skladi\xE7te"}, {"PORT3", "7"}})};
+  c.migrate = NAPRAVISTANICA;
+  c.headerLen = 578, c.recordLen = 79, c.count = 2;
+  c.fields = {{0, "BROJ", "001"},
+              {0, "NAZIV", padded("Blagajna \x9F\xE7\xA7", 30)},
+              {0, "PORT1", "  2"},
+              {1, "BROJ", "003"},
+              {1, "PORT3", "  7"}};
+  // The six new ports are set to one.
+  for (std::size_t r = 0; r < 2; ++r)
+    for (const char* port : {"PORT4", "PORT5", "PORT6", "PORT7", "PORT8", "PORT9"})
+      c.fields.push_back({r, port, "  1"});
+  c.absent = {"OLD_STAN.DBF"};
+  c.logLine = " : Kopirano zapisa 2\t\r\n";
+  return c;
+}
+
+// Printers get their codes by printer code and name.
+KindCase printers() {
+  plat::Layout old = firstFields(printerLayout(), 10);
   for (std::size_t i = 10; i < 43; ++i) old.push_back(printerLayout()[i]);  // KOD01 .. KOD33
-  ASSERT_EQ(old.size(), 43u);
-  const std::string path = dir / "PRINTER.DBF";
-  writeOldTable(
-      path, old,
-      {rec(old, {{"BROJ", "1"}, {"NAZIV", "HP LaserJet 4"}, {"STAMPAC", "H"}, {"KOD10", "027 069"}}),
-       rec(old, {{"BROJ", "2"}, {"NAZIV", "Epson LQ"}, {"STAMPAC", "E"}, {"KOD10", "027 064"}}),
-       rec(old, {{"BROJ", "3"}, {"NAZIV", "DosPrinter lpt1"}, {"STAMPAC", "H"}, {"KOD26", "abc"}}),
-       rec(old, {{"BROJ", "4"}, {"NAZIV", "Nepoznat"}, {"STAMPAC", "x"}})});
-
-  EXPECT_EQ(NAPRAVIPRINTER(path), MigrationOutcome::Migrated);
-
-  RawTable t = readRawTable(path);
-  expectSizes(t, 0x03, 2114, 3139, 4);
-  for (std::size_t r = 0; r < 4; ++r) EXPECT_EQ(t.field(r, "VRSTA"), "L");
-  EXPECT_EQ(t.field(0, "TIP_KOD"), "L");
-  EXPECT_EQ(t.field(0, "KOD38"), padded(kPclLandscape, 60));
-  EXPECT_EQ(t.field(0, "KOD39"), padded(kPclPortrait, 60));
-  EXPECT_EQ(t.field(0, "KOD10"), padded("027 069", 60));
-  EXPECT_EQ(t.field(1, "TIP_KOD"), "9");
-  EXPECT_EQ(t.field(1, "KOD38"), blanks(60));
-  EXPECT_EQ(t.field(1, "KOD10"), padded("027 064", 60));
-  EXPECT_EQ(t.field(2, "TIP_KOD"), "P");
-  EXPECT_EQ(t.field(2, "KOD26"), blanks(60));
-  EXPECT_EQ(t.field(2, "KOD38"), padded(kDosLandscape, 60));
-  EXPECT_EQ(t.field(2, "KOD39"), padded(kDosPortrait, 60));
-  EXPECT_EQ(t.field(3, "TIP_KOD"), " ");
-  EXPECT_FALSE(fileExists(dir / "OLD_PRIN.DBF"));
-  EXPECT_NE(dir.log().find(" : Kopirano zapisa 4\t\r\n"), std::string::npos);
+  KindCase c = kindCase("Printers", "PRINTER.DBF", old);
+  c.oldFields = 43;
+  c.records = {rec(old, {{"BROJ", "1"}, {"NAZIV", "HP LaserJet 4"}, {"STAMPAC", "H"}, {"KOD10", "027 069"}}),
+               rec(old, {{"BROJ", "2"}, {"NAZIV", "Epson LQ"}, {"STAMPAC", "E"}, {"KOD10", "027 064"}}),
+               rec(old, {{"BROJ", "3"}, {"NAZIV", "DosPrinter lpt1"}, {"STAMPAC", "H"}, {"KOD26", "abc"}}),
+               rec(old, {{"BROJ", "4"}, {"NAZIV", "Nepoznat"}, {"STAMPAC", "x"}})};
+  c.migrate = NAPRAVIPRINTER;
+  c.headerLen = 2114, c.recordLen = 3139, c.count = 4;
+  for (std::size_t r = 0; r < 4; ++r) c.fields.push_back({r, "VRSTA", "L"});
+  c.fields.insert(c.fields.end(), {{0, "TIP_KOD", "L"},
+                                   {0, "KOD38", padded(kPclLandscape, 60)},
+                                   {0, "KOD39", padded(kPclPortrait, 60)},
+                                   {0, "KOD10", padded("027 069", 60)},
+                                   {1, "TIP_KOD", "9"},
+                                   {1, "KOD38", blanks(60)},
+                                   {1, "KOD10", padded("027 064", 60)},
+                                   {2, "TIP_KOD", "P"},
+                                   {2, "KOD26", blanks(60)},
+                                   {2, "KOD38", padded(kDosLandscape, 60)},
+                                   {2, "KOD39", padded(kDosPortrait, 60)},
+                                   {3, "TIP_KOD", " "}});
+  c.absent = {"OLD_PRIN.DBF"};
+  c.logLine = " : Kopirano zapisa 4\t\r\n";
+  return c;
 }
 
 // The plain partner layout: by position, the misplaced name field repaired,
 // the memo texts moved into the new memo file, the two new indexes built.
-TEST_F(Kinds, PlainPartnersByPositionWithNameRepairAndIndexes) {
+KindCase plainPartnersWithNameRepair() {
   plat::Layout old = firstFields(partnerLayout(false), 52);
   old[48] = {"TIP_1", 'C', 40, 0};
-  const std::string path = dir / "KD.DBF";
+  KindCase c = kindCase("PlainPartnersByPositionWithNameRepairAndIndexes", "KD.DBF", old);
   const std::string memo = "Napomena \x9F\xE7\r\ndrugi redak";
-  writeOldTable(path, old,
-                {rec(old, {{"BROJ", "00001"},
-                           {"NAZIV", "Tvrtka \xA6\xD0"},
-                           {"OPIS", memo},
-                           {"TIP_1", "Druga linija naziva"},
-                           {"RABAT_A", "12.50"}}),
-                 rec(old, {{"BROJ", "00002"}, {"OPIS", "obrisan"}}, /*deleted=*/true),
-                 rec(old, {{"BROJ", "00003"}, {"TIP_1", "X"}})});
-
-  EXPECT_EQ(NAPRAVIKD(path), MigrationOutcome::Migrated);
-
-  RawTable t = readRawTable(path);
-  expectSizes(t, 0xF5, 2210, 1148, 2);
-  EXPECT_EQ(t.field(0, "NAZIV"), padded("Tvrtka \xA6\xD0", 40));
-  EXPECT_EQ(t.field(0, "NAZIV1"), padded("Druga linija naziva", 40));
-  EXPECT_EQ(t.field(0, "TIP_1"), " ");
-  EXPECT_EQ(t.field(0, "RABAT_A"), " 12.50");
-  EXPECT_EQ(t.field(1, "BROJ"), "00003");
-  EXPECT_EQ(t.field(1, "NAZIV1"), padded("X", 40));
-  for (const char* blankField : {"GRUPA", "POR_BR", "VAN_BR", "MOB"})
-    EXPECT_EQ(t.field(0, blankField), blanks(t.fields[t.index(blankField)].len));
-  EXPECT_EQ(memoOfFirstRecord(path, "OPIS"), memo);
-  EXPECT_TRUE(fileExists(dir / "KD.FPT"));
-  EXPECT_TRUE(fileExists(dir / "KD_PB.NTX"));
-  EXPECT_TRUE(fileExists(dir / "KD_VB.NTX"));
-  EXPECT_FALSE(fileExists(dir / "OLD_KD.DBF"));
-  EXPECT_FALSE(fileExists(dir / "OLD_KD.DBT"));
-  EXPECT_NE(dir.log().find(" : Kopirano zapisa:2\t\r\n"), std::string::npos);
+  c.records = {rec(old, {{"BROJ", "00001"},
+                         {"NAZIV", "Tvrtka \xA6\xD0"},
+                         {"OPIS", memo},
+                         {"TIP_1", "Druga linija naziva"},
+                         {"RABAT_A", "12.50"}}),
+               rec(old, {{"BROJ", "00002"}, {"OPIS", "obrisan"}}, /*deleted=*/true),
+               rec(old, {{"BROJ", "00003"}, {"TIP_1", "X"}})};
+  c.migrate = NAPRAVIKD;
+  c.version = 0xF5, c.headerLen = 2210, c.recordLen = 1148, c.count = 2;
+  c.fields = {{0, "NAZIV", padded("Tvrtka \xA6\xD0", 40)},
+              {0, "NAZIV1", padded("Druga linija naziva", 40)},
+              {0, "TIP_1", " "},
+              {0, "RABAT_A", " 12.50"},
+              {1, "BROJ", "00003"},
+              {1, "NAZIV1", padded("X", 40)}};
+  c.blankFields = {"GRUPA", "POR_BR", "VAN_BR", "MOB"};
+  c.memos = {{"OPIS", memo}};
+  c.present = {"KD.FPT", "KD_PB.NTX", "KD_VB.NTX"};
+  c.absent = {"OLD_KD.DBF", "OLD_KD.DBT"};
+  c.logLine = " : Kopirano zapisa:2\t\r\n";
+  return c;
 }
 
-TEST_F(Kinds, PlainPartnersWithoutTheFaultKeepTip1) {
-  const plat::Layout old = firstFields(partnerLayout(false), 52);
-  const std::string path = dir / "KD.DBF";
-  writeOldTable(path, old, {rec(old, {{"BROJ", "00001"}, {"TIP_1", "Y"}})});
-  EXPECT_EQ(NAPRAVIKD(path), MigrationOutcome::Migrated);
-  RawTable t = readRawTable(path);
-  EXPECT_EQ(t.field(0, "TIP_1"), "Y");
-  EXPECT_EQ(t.field(0, "NAZIV1"), blanks(40));
+KindCase plainPartnersWithoutTheFault() {
+  KindCase c =
+      kindCase("PlainPartnersWithoutTheFaultKeepTip1", "KD.DBF", firstFields(partnerLayout(false), 52));
+  c.records = {rec(c.old, {{"BROJ", "00001"}, {"TIP_1", "Y"}})};
+  c.migrate = NAPRAVIKD;
+  c.version = 0xF5, c.headerLen = 2210, c.recordLen = 1148, c.count = 1;
+  c.fields = {{0, "TIP_1", "Y"}, {0, "NAZIV1", blanks(40)}};
+  return c;
 }
 
-TEST_F(Kinds, PartnersWithLogTailByNameIntoTheTailedLayout) {
+KindCase partnersWithLogTail() {
   plat::Layout old = withOldTail(firstFields(partnerLayout(false), 52));
   old[48] = {"TIP_1", 'C', 40, 0};
-  const std::string path = dir / "KD.DBF";
-  writeOldTable(path, old,
-                {rec(old, {{"BROJ", "00007"},
-                           {"OPIS", "memo 7"},
-                           {"TIP_1", "Ime drugo"},
-                           {"LG_DATUM", "241215"},
-                           {"LG_SAT", "235959"},
-                           {"LG_STANICA", "003"},
-                           {"LG_KORISNI", "ABC"},
-                           {"LG_POSAO", "U"}})});
-
-  EXPECT_EQ(NAPRAVIKDLOG(path), MigrationOutcome::Migrated);
-
-  RawTable t = readRawTable(path);
-  expectSizes(t, 0xF5, 2370, 1167, 1);
-  EXPECT_EQ(t.field(0, "BROJ"), "00007");
-  EXPECT_EQ(t.field(0, "NAZIV1"), padded("Ime drugo", 40));
-  EXPECT_EQ(t.field(0, "TIP_1"), " ");
-  EXPECT_EQ(t.field(0, "LG_DATUM"), "241215");
-  EXPECT_EQ(t.field(0, "LG_POSAO"), "U");
-  EXPECT_EQ(t.fields[68].name, "LG_DATUM");
-  EXPECT_EQ(memoOfFirstRecord(path, "OPIS"), "memo 7");
-  EXPECT_FALSE(fileExists(dir / "KD_PB.NTX"));
-  EXPECT_FALSE(fileExists(dir / "OLD_KD.DBF"));
-  EXPECT_FALSE(fileExists(dir / "OLD_KD.DBT"));
+  KindCase c = kindCase("PartnersWithLogTailByNameIntoTheTailedLayout", "KD.DBF", old);
+  c.records = {rec(old, {{"BROJ", "00007"},
+                         {"OPIS", "memo 7"},
+                         {"TIP_1", "Ime drugo"},
+                         {"LG_DATUM", "241215"},
+                         {"LG_SAT", "235959"},
+                         {"LG_STANICA", "003"},
+                         {"LG_KORISNI", "ABC"},
+                         {"LG_POSAO", "U"}})};
+  c.migrate = NAPRAVIKDLOG;
+  c.version = 0xF5, c.headerLen = 2370, c.recordLen = 1167, c.count = 1;
+  c.fields = {{0, "BROJ", "00007"},
+              {0, "NAZIV1", padded("Ime drugo", 40)},
+              {0, "TIP_1", " "},
+              {0, "LG_DATUM", "241215"},
+              {0, "LG_POSAO", "U"}};
+  c.memos = {{"OPIS", "memo 7"}};
+  c.fieldNames = {{68, "LG_DATUM"}};
+  c.absent = {"KD_PB.NTX", "OLD_KD.DBF", "OLD_KD.DBT"};
+  return c;
 }
 
-TEST_F(Kinds, PlainUnitsByPositionWithTextCutToTheNewLength) {
-  const plat::Layout old = {{"A1", 'C', 10, 0}, {"A2", 'C', 5, 0},  {"A3", 'C', 40, 0}, {"A4", 'C', 40, 0},
-                            {"A5", 'C', 40, 0}, {"A6", 'C', 40, 0}, {"A7", 'C', 40, 0}, {"A8", 'N', 10, 2}};
-  const std::string path = dir / "JEDINICA.DBF";
-  writeOldTable(
-      path, old,
-      {rec(old, {{"A1", "1234567890"}, {"A2", "00001"}, {"A3", "Poslovnica \x9F"}, {"A8", "123.45"}}),
-       rec(old, {{"A1", "x"}}, true)});
-
-  EXPECT_EQ(NAPRAVIJEDINICU(path), MigrationOutcome::Migrated);
-
-  RawTable t = readRawTable(path);
-  expectSizes(t, 0x03, 866, 667, 1);
-  EXPECT_EQ(t.field(0, "KLIJENT"), "12345");
-  EXPECT_EQ(t.field(0, "BROJ"), "00001");
-  EXPECT_EQ(t.field(0, "NAZIV"), padded("Poslovnica \x9F", 40));
-  EXPECT_EQ(t.field(0, "DUZINA"), "    123.45");
-  EXPECT_EQ(t.field(0, "NAZIV1"), blanks(40));
-  EXPECT_EQ(t.field(0, "IZNOS_1"), blanks(12));
-  EXPECT_FALSE(fileExists(dir / "OLD_JED.DBF"));
-  EXPECT_NE(dir.log().find(" : Kopirano zapisa:1\t\r\n"), std::string::npos);
+KindCase plainUnits() {
+  KindCase c = kindCase("PlainUnitsByPositionWithTextCutToTheNewLength", "JEDINICA.DBF",
+                        {{"A1", 'C', 10, 0},
+                         {"A2", 'C', 5, 0},
+                         {"A3", 'C', 40, 0},
+                         {"A4", 'C', 40, 0},
+                         {"A5", 'C', 40, 0},
+                         {"A6", 'C', 40, 0},
+                         {"A7", 'C', 40, 0},
+                         {"A8", 'N', 10, 2}});
+  c.records = {
+      rec(c.old, {{"A1", "1234567890"}, {"A2", "00001"}, {"A3", "Poslovnica \x9F"}, {"A8", "123.45"}}),
+      rec(c.old, {{"A1", "x"}}, true)};
+  c.migrate = NAPRAVIJEDINICU;
+  c.headerLen = 866, c.recordLen = 667, c.count = 1;
+  c.fields = {
+      {0, "KLIJENT", "12345"},     {0, "BROJ", "00001"},      {0, "NAZIV", padded("Poslovnica \x9F", 40)},
+      {0, "DUZINA", "    123.45"}, {0, "NAZIV1", blanks(40)}, {0, "IZNOS_1", blanks(12)}};
+  c.absent = {"OLD_JED.DBF"};
+  c.logLine = " : Kopirano zapisa:1\t\r\n";
+  return c;
 }
 
-TEST_F(Kinds, UnitsWithLogTailByName) {
-  const plat::Layout old = withOldTail(firstFields(unitsLayout(false), 8));
-  const std::string path = dir / "JEDINICA.DBF";
-  writeOldTable(path, old, {rec(old, {{"KLIJENT", "00009"}, {"GRAD", "Zagreb"}, {"LG_SAT", "101010"}})});
-  EXPECT_EQ(NAPRAVIJEDINICULOG(path), MigrationOutcome::Migrated);
-  RawTable t = readRawTable(path);
-  expectSizes(t, 0x03, 1026, 686, 1);
-  EXPECT_EQ(t.field(0, "KLIJENT"), "00009");
-  EXPECT_EQ(t.field(0, "GRAD"), padded("Zagreb", 40));
-  EXPECT_EQ(t.field(0, "LG_SAT"), "101010");
-  EXPECT_EQ(t.field(0, "MOB"), blanks(40));
+KindCase unitsWithLogTail() {
+  KindCase c =
+      kindCase("UnitsWithLogTailByName", "JEDINICA.DBF", withOldTail(firstFields(unitsLayout(false), 8)));
+  c.records = {rec(c.old, {{"KLIJENT", "00009"}, {"GRAD", "Zagreb"}, {"LG_SAT", "101010"}})};
+  c.migrate = NAPRAVIJEDINICULOG;
+  c.headerLen = 1026, c.recordLen = 686, c.count = 1;
+  c.fields = {{0, "KLIJENT", "00009"},
+              {0, "GRAD", padded("Zagreb", 40)},
+              {0, "LG_SAT", "101010"},
+              {0, "MOB", blanks(40)}};
+  return c;
 }
 
 // An old chart of accounts with a memo field that a new character field bears
 // the name of: its text reaches the new table, cut to the field; the memo file
 // stays as OLD_KON.DBT.
-plat::Layout oldAccounts() {
+KindCase accounts(bool tail) {
   plat::Layout old = firstFields(accountsLayout(false), 37);
   old.push_back({"NAZIV1", 'M', 10, 0});
-  return old;
+  if (tail) old = withOldTail(old);
+  KindCase c =
+      kindCase(tail ? "AccountsWithLogTailByNameWithTheMemoSetAside" : "AccountsByNameWithTheMemoSetAside",
+               "KONTO.DBF", old);
+  const std::string longText(50, 'k');
+  c.records = {rec(old, {{"BROJ", "1200"}, {"NAZIV", "Kupci \xE7"}, {"NAZIV1", longText}, {"LG_POSAO", "N"}}),
+               rec(old, {{"BROJ", "1201"}}, true)};
+  c.migrate = [tail](const std::string& path) { return NAPRAVIKONTO(path, tail); };
+  c.headerLen = tail ? 1602 : 1442, c.recordLen = tail ? 377 : 358, c.count = 1;
+  c.fields = {
+      {0, "BROJ", padded("1200", 12)}, {0, "NAZIV1", longText.substr(0, 40)}, {0, "S_BROJ2", blanks(12)}};
+  if (tail) c.fields.push_back({0, "LG_POSAO", "N"});
+  c.absent = {"KONTO.DBT", "KONTO.FPT", "OLD_KON.DBF"};
+  c.memoSetAside = "KONTO.DBT";
+  c.oldFields = tail ? 43 : 38;
+  return c;
 }
 
-TEST_F(Kinds, AccountsByNameWithTheMemoSetAside) {
-  for (bool tail : {false, true}) {
-    SCOPED_TRACE(tail ? "with log tail" : "plain");
-    testing::TempFolder sub;
-    const plat::Layout old = tail ? withOldTail(oldAccounts()) : oldAccounts();
-    ASSERT_EQ(old.size(), tail ? 43u : 38u);
-    const std::string path = sub / "KONTO.DBF";
-    const std::string longText(50, 'k');
-    writeOldTable(
-        path, old,
-        {rec(old, {{"BROJ", "1200"}, {"NAZIV", "Kupci \xE7"}, {"NAZIV1", longText}, {"LG_POSAO", "N"}}),
-         rec(old, {{"BROJ", "1201"}}, true)});
-    const std::string oldMemo = readFileBytes(sub / "KONTO.DBT");
+plat::Layout oldAssetGroups() {
+  return {{"F1", 'C', 8, 0}, {"F2", 'C', 30, 0}, {"F3", 'N', 6, 2}, {"F4", 'C', 1, 0}, {"F5", 'C', 20, 0}};
+}
 
-    EXPECT_EQ(NAPRAVIKONTO(path, tail), MigrationOutcome::Migrated);
+KindCase assetGroups() {
+  KindCase c = kindCase("AssetGroupsByPosition", "AGRUPA.DBF", oldAssetGroups());
+  c.records = {
+      rec(c.old, {{"F1", "GR01"}, {"F2", "Ra\x9Funala"}, {"F3", "20.00"}, {"F4", "A"}, {"F5", "0221"}})};
+  c.migrate = NAPRAVIAGRUPA;
+  c.headerLen = 418, c.recordLen = 128, c.count = 1;
+  c.fields = {{0, "BROJ", padded("GR01", 8)},
+              {0, "NAZIV", padded("Ra\x9Funala", 30)},
+              {0, "STOPA", " 20.00"},
+              {0, "TIP", "A"},
+              {0, "KTO_INV", padded("0221", 20)},
+              {0, "KTO_AMORT", blanks(20)},
+              {0, "DATUM_1", blanks(8)}};
+  c.absent = {"OLD_AGR.DBF"};
+  return c;
+}
 
-    RawTable t = readRawTable(path);
-    if (tail) {
-      expectSizes(t, 0x03, 1602, 377, 1);
-      EXPECT_EQ(t.field(0, "LG_POSAO"), "N");
-    } else {
-      expectSizes(t, 0x03, 1442, 358, 1);
-    }
-    EXPECT_EQ(t.field(0, "BROJ"), padded("1200", 12));
-    EXPECT_EQ(t.field(0, "NAZIV1"), longText.substr(0, 40));
-    EXPECT_EQ(t.field(0, "S_BROJ2"), blanks(12));
-    EXPECT_EQ(readFileBytes(sub / "OLD_KON.DBT"), oldMemo);
-    EXPECT_FALSE(fileExists(sub / "KONTO.DBT"));
-    EXPECT_FALSE(fileExists(sub / "KONTO.FPT"));
-    EXPECT_FALSE(fileExists(sub / "OLD_KON.DBF"));
+// Empty and all-deleted tables count zero.
+KindCase assetGroupsWithoutLiveRecords(bool allDeleted) {
+  KindCase c = kindCase(allDeleted ? "AllDeletedTableCountsZero" : "EmptyTableCountsZero", "AGRUPA.DBF",
+                        oldAssetGroups());
+  if (allDeleted) c.records = {rec(c.old, {{"F1", "a"}}, true), rec(c.old, {{"F1", "b"}}, true)};
+  c.migrate = NAPRAVIAGRUPA;
+  c.headerLen = 418, c.recordLen = 128, c.count = 0;
+  c.logLine = " : Kopirano zapisa:0\t\r\n";
+  return c;
+}
+
+KindCase employees(bool tail) {
+  plat::Layout old = firstFields(employeesLayout(false), 117);
+  if (tail) old = withOldTail(old);
+  KindCase c = kindCase(tail ? "EmployeesWithLogTailByName" : "EmployeesByName", "RADN.DBF", old);
+  c.records = {rec(old, {{"BROJ", "000042"},
+                         {"IME", "Ivi\x9F\xA6"},
+                         {"DAT_ZAP", "20010315"},
+                         {"PLACA_1", "1234.56"},
+                         {"IZN_6", "-5.00"},
+                         {"LG_KORISNI", "XYZ"}})};
+  c.migrate = [tail](const std::string& path) { return NAPRAVIRADN(path, tail); };
+  c.headerLen = tail ? 4450 : 4290, c.recordLen = tail ? 1282 : 1263, c.count = 1;
+  c.fields = {{0, "BROJ", "000042"},        {0, "IME", padded("Ivi\x9F\xA6", 35)},
+              {0, "DAT_ZAP", "20010315"},   {0, "PLACA_1", "     1234.56"},
+              {0, "IZN_6", "       -5.00"}, {0, "KOR_PP", blanks(12)}};
+  if (tail) c.fields.push_back({0, "LG_KORISNI", "XYZ"});
+  c.absent = {"OLD_RADN.DBF"};
+  return c;
+}
+
+std::vector<KindCase> kindCases() {
+  return {workstations(),
+          printers(),
+          plainPartnersWithNameRepair(),
+          plainPartnersWithoutTheFault(),
+          partnersWithLogTail(),
+          plainUnits(),
+          unitsWithLogTail(),
+          accounts(false),
+          accounts(true),
+          assetGroups(),
+          assetGroupsWithoutLiveRecords(false),
+          assetGroupsWithoutLiveRecords(true),
+          employees(false),
+          employees(true)};
+}
+
+class Kinds : public testing::MigrationTest {};
+class KindMigration : public testing::MigrationTest, public ::testing::WithParamInterface<KindCase> {};
+
+TEST_P(KindMigration, LeavesTheNewTableWithTheLiveRecords) {
+  const KindCase& c = GetParam();
+  if (c.oldFields) {
+    ASSERT_EQ(c.old.size(), c.oldFields);
   }
-}
+  const std::string path = dir / c.table;
+  writeOldTable(path, c.old, c.records);
+  const std::string oldMemo = *c.memoSetAside ? readFileBytes(dir / c.memoSetAside) : std::string();
 
-TEST_F(Kinds, AssetGroupsByPosition) {
-  const plat::Layout old = {
-      {"F1", 'C', 8, 0}, {"F2", 'C', 30, 0}, {"F3", 'N', 6, 2}, {"F4", 'C', 1, 0}, {"F5", 'C', 20, 0}};
-  const std::string path = dir / "AGRUPA.DBF";
-  writeOldTable(
-      path, old,
-      {rec(old, {{"F1", "GR01"}, {"F2", "Ra\x9Funala"}, {"F3", "20.00"}, {"F4", "A"}, {"F5", "0221"}})});
-  EXPECT_EQ(NAPRAVIAGRUPA(path), MigrationOutcome::Migrated);
+  EXPECT_EQ(c.migrate(path), MigrationOutcome::Migrated);
+
   RawTable t = readRawTable(path);
-  expectSizes(t, 0x03, 418, 128, 1);
-  EXPECT_EQ(t.field(0, "BROJ"), padded("GR01", 8));
-  EXPECT_EQ(t.field(0, "NAZIV"), padded("Ra\x9Funala", 30));
-  EXPECT_EQ(t.field(0, "STOPA"), " 20.00");
-  EXPECT_EQ(t.field(0, "TIP"), "A");
-  EXPECT_EQ(t.field(0, "KTO_INV"), padded("0221", 20));
-  EXPECT_EQ(t.field(0, "KTO_AMORT"), blanks(20));
-  EXPECT_EQ(t.field(0, "DATUM_1"), blanks(8));
-  EXPECT_FALSE(fileExists(dir / "OLD_AGR.DBF"));
+  expectSizes(t, c.version, c.headerLen, c.recordLen, c.count);
+  for (const FieldIs& f : c.fields)
+    EXPECT_EQ(t.field(f.record, f.field), f.bytes) << f.field << " of record " << f.record;
+  for (const auto& [at, name] : c.fieldNames) EXPECT_EQ(t.fields[at].name, name);
+  for (const char* f : c.blankFields) EXPECT_EQ(t.field(0, f), blanks(t.fields[t.index(f)].len)) << f;
+  for (const auto& [field, text] : c.memos) EXPECT_EQ(memoOfFirstRecord(path, field), text) << field;
+  for (const char* name : c.present) EXPECT_TRUE(fileExists(dir / name)) << name;
+  for (const char* name : c.absent) EXPECT_FALSE(fileExists(dir / name)) << name;
+  if (*c.memoSetAside) {
+    EXPECT_EQ(readFileBytes(dir / "OLD_KON.DBT"), oldMemo);
+  }
+  if (c.logLine) {
+    EXPECT_NE(dir.log().find(c.logLine), std::string::npos) << dir.log();
+  }
+  EXPECT_FALSE(plat::USED());
 }
 
-TEST_F(Kinds, EmptyAndAllDeletedTablesCountZero) {
-  const plat::Layout old = {
-      {"F1", 'C', 8, 0}, {"F2", 'C', 30, 0}, {"F3", 'N', 6, 2}, {"F4", 'C', 1, 0}, {"F5", 'C', 20, 0}};
-  for (bool allDeleted : {false, true}) {
-    testing::TempFolder sub;
-    const std::string path = sub / "AGRUPA.DBF";
-    std::vector<OldRecord> records;
-    if (allDeleted) records = {rec(old, {{"F1", "a"}}, true), rec(old, {{"F1", "b"}}, true)};
-    writeOldTable(path, old, records);
-    EXPECT_EQ(NAPRAVIAGRUPA(path), MigrationOutcome::Migrated);
-    EXPECT_EQ(readRawTable(path).recCount, 0u);
-    EXPECT_NE(sub.log().find(" : Kopirano zapisa:0\t\r\n"), std::string::npos);
-  }
-}
-
-TEST_F(Kinds, EmployeesByNameWithAndWithoutTail) {
-  for (bool tail : {false, true}) {
-    SCOPED_TRACE(tail ? "with log tail" : "plain");
-    testing::TempFolder sub;
-    plat::Layout old = firstFields(employeesLayout(false), 117);
-    if (tail) old = withOldTail(old);
-    const std::string path = sub / "RADN.DBF";
-    writeOldTable(path, old,
-                  {rec(old, {{"BROJ", "000042"},
-                             {"IME", "Ivi\x9F\xA6"},
-                             {"DAT_ZAP", "20010315"},
-                             {"PLACA_1", "1234.56"},
-                             {"IZN_6", "-5.00"},
-                             {"LG_KORISNI", "XYZ"}})});
-    EXPECT_EQ(NAPRAVIRADN(path, tail), MigrationOutcome::Migrated);
-    RawTable t = readRawTable(path);
-    if (tail) {
-      expectSizes(t, 0x03, 4450, 1282, 1);
-      EXPECT_EQ(t.field(0, "LG_KORISNI"), "XYZ");
-    } else {
-      expectSizes(t, 0x03, 4290, 1263, 1);
-    }
-    EXPECT_EQ(t.field(0, "BROJ"), "000042");
-    EXPECT_EQ(t.field(0, "IME"), padded("Ivi\x9F\xA6", 35));
-    EXPECT_EQ(t.field(0, "DAT_ZAP"), "20010315");
-    EXPECT_EQ(t.field(0, "PLACA_1"), "     1234.56");
-    EXPECT_EQ(t.field(0, "IZN_6"), "       -5.00");
-    EXPECT_EQ(t.field(0, "KOR_PP"), blanks(12));
-    EXPECT_FALSE(fileExists(sub / "OLD_RADN.DBF"));
-  }
-}
+INSTANTIATE_TEST_SUITE_P(EachKind, KindMigration, ::testing::ValuesIn(kindCases()),
+                         [](const ::testing::TestParamInfo<KindCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 TEST_F(Kinds, PartnerGroupTableMadeEmptyWithItsIndex) {
   const std::string path = dir / "kd.dbf";
