@@ -38,14 +38,12 @@ TEST_F(Toolkit, KeysActOnlyWhileTheirWindowIsActive) {
   // Keys from the input, through whatever loop takes them.
   SetFocus(grid);
   sendKey(VK_F6);
-  pump();
-  EXPECT_EQ(n.f6, 1);
+  EXPECT_TRUE(pumpUntil([&] { return n.f6 == 1; })) << "F6 from the input";
 
   // Another window active: the form's keys do nothing.
   ui::defineWindow(panelDef());
   ui::ACTIVATEWINDOW("mali");
-  pump();
-  ASSERT_EQ(GetActiveWindow(), handle("Mali"));
+  ASSERT_TRUE(pumpUntil([] { return GetActiveWindow() == handle("Mali"); })) << "the panel is the active window";
   PostMessageA(handle("Mali"), WM_KEYDOWN, VK_DELETE, 1);
   sendKey(VK_F6);
   sendKey(VK_DELETE);
@@ -56,8 +54,7 @@ TEST_F(Toolkit, KeysActOnlyWhileTheirWindowIsActive) {
   ui::DOMETHOD("Mali", "", "RELEASE");
   ASSERT_TRUE(toFront(form));
   sendKey(VK_DELETE);
-  pump();
-  EXPECT_EQ(n.del, 2) << "active again";
+  EXPECT_TRUE(pumpUntil([&] { return n.del == 2; })) << "active again";
 
   // With a modifier the key is not the bound one.
   INPUT in[4] = {};

@@ -329,7 +329,7 @@ TEST_F(Toolkit, PanelIsBorderlessOwnedAndColoured) {
   GetWindowRect(panel, &wr);
   EXPECT_EQ(wr.right - wr.left, 304);
   EXPECT_EQ(wr.bottom - wr.top, 400);
-  EXPECT_EQ(GetActiveWindow(), panel);
+  EXPECT_TRUE(pumpUntil([&] { return GetActiveWindow() == panel; })) << "the panel is the active window";
   EXPECT_EQ(testui::textOf(handle("Mali", "llaa02")), " Mo\x9E" "e se pokrenuti sa:");
 
   ui::DOMETHOD("Mali", "", "refresh");

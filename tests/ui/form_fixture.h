@@ -98,6 +98,21 @@ inline void pump() {
   }
 }
 
+// Pumps messages until done() holds or a generous deadline passes, for a state
+// the system reaches in its own time (activation, input from SendInput): on a
+// loaded machine under Wine that can take far longer than pump()'s 100 ms.
+// Returns whether done() held.
+template <class Done>
+bool pumpUntil(Done done, DWORD deadlineMs = 10000) {
+  const DWORD start = GetTickCount();
+  for (;;) {
+    ui::PROCESSMESSAGES();
+    if (done()) return true;
+    if (GetTickCount() - start > deadlineMs) return false;
+    Sleep(10);
+  }
+}
+
 inline void sendKey(WORD vk) {
   INPUT in[2] = {};
   in[0].type = in[1].type = INPUT_KEYBOARD;
