@@ -7,8 +7,31 @@ cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 bash scripts/build.sh native win64 win32
 
+# Prints which tests passed only on their second try (ctest --repeat
+# until-pass:2), read from ctest's status lines "N/M Test #K: name ....  Passed",
+# so that a flake shows in the log instead of hiding behind its retry.
+report_second_tries() {
+  awk '
+    match($0, /Test +#[0-9]+: [^ ]+ /) {
+      split(substr($0, RSTART, RLENGTH), f, " ")
+      name = f[3]
+      passed = ($0 ~ / Passed /)
+      if (!(name in first)) { first[name] = passed; order[++n] = name }
+      last[name] = passed
+    }
+    END {
+      for (i = 1; i <= n; i++) if (!first[order[i]] && last[order[i]]) flaky[++k] = order[i]
+      if (k) {
+        print "== FLAKY: " k " test(s) needed a second try"
+        for (i = 1; i <= k; i++) print "FLAKY: " flaky[i] " needed a second try"
+      } else print "== no test needed a second try"
+    }' "$1"
+}
+
 status=0
+logs=$(mktemp -d)
 echo "== native tests"
+# No second try here: a native test that fails once fails the run.
 ctest --test-dir build/native --output-on-failure -j "$(nproc)" || status=1
 echo "== fuzz targets (bounded)"
 for fz in $(find build/native -name '*_fuzz' -type f -perm -u+x | sort); do
@@ -27,6 +50,11 @@ bash scripts/wine-run.sh cmd /c exit >/dev/null 2>&1 || true
 # Wine under Xvfb now and then loses a process at exit (a loader assertion after the
 # work is done) or stalls a window close; a failed test gets one more run so such a
 # stall does not read as a fault of the tool. A real fault fails both runs.
-ctest --test-dir build/win64 --output-on-failure -j 3 --repeat until-pass:2 || status=1
+if ! ctest --test-dir build/win64 --output-on-failure -j 3 --repeat until-pass:2 2>&1 | tee "$logs/wine.log"; then
+  status=1
+fi
+echo "== second tries of the Windows tests"
+report_second_tries "$logs/wine.log"
+rm -rf "$logs"
 if [ "$status" -ne 0 ]; then echo "TESTS FAILED"; fi
 exit "$status"
