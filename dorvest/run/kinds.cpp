@@ -46,7 +46,7 @@ void buildPartnerIndexes(const std::string& folder, StagedFiles& staged) {
   for (const CreatedIndex& index : kPartnerIndexes)
     wanted.push_back({staged.stage(plat::indexFileOf(inFolder(folder, index.name))), index.keyField});
   // Both built in one pass over the new table, each sorted and written on a
-  // thread of its own; each creation below then only moves its file in.
+  // background thread; each creation below then only moves its file in.
   const plat::NtxAhead ahead = plat::NtxAhead::creations(plat::currentTable(), wanted);
   for (const plat::NtxAhead::Creation& c : wanted) plat::DBCREATEINDEX(c.path, c.keyText);
 }

@@ -40,7 +40,7 @@ std::optional<PendingWork> readPendingWork(const std::string& tablePath);
 void clearPendingWork(const std::string& tablePath);
 
 // The old memo file's step; both forms may be repeated without harm. An
-// erased memo file's space comes back later (platform/os/space_release.h).
+// erased memo file frees its disk space later (platform/os/space_release.h).
 void finishOldMemo(const PendingWork& work);
 
 }  // namespace dorvest

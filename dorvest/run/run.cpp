@@ -83,8 +83,9 @@ void removeTemporariesBeside(const std::string& path) {
 bool convert(const std::string& path, const DispatchDecision& decision) {
   logLine("Radim novu " + path);
   plat::DBSELECTAREA("1");
-  // The memory the index builds after the migration will take is made ready
-  // while the backup waits for the disk.
+  // The memory the index builds after the migration will take is preallocated
+  // (each page touched once) on a background thread while the backup waits
+  // for the disk.
   const std::vector<int> created = createdIndexKeySizes(decision.migration);
   if (checked("check2"))
     prepareReindexMemory(path, plat::RECCOUNT(), created);
@@ -108,8 +109,8 @@ bool convert(const std::string& path, const DispatchDecision& decision) {
 
 void packAndReindex(const std::string& path) {
   ModuleState& state = moduleState();
-  // The space of the old table and memo file comes back while the pack's
-  // scan and the index pass read the new table.
+  // The old table and memo file free their disk space on a background thread
+  // while the pack's scan and the index pass read the new table.
   plat::startReleasingFiles();
   plat::DBSELECTAREA("1");
   const bool open = OTVORI(path);

@@ -546,8 +546,8 @@ TEST(Indexes, WritesWhileIndexesAreOpenRebuildThemAtClose) {
 }
 
 #ifndef _WIN32
-// Records appended to a table open exclusively are written by a thread of the
-// file's own. A write that failed there (a full disk) has been raised once the
+// Records appended to a table open exclusively are written by the file's
+// background writer thread. A write that failed there (a full disk) has been raised once the
 // wait for the queued writes returns, at the end of a carry; the close raises
 // it again and closes the table all the same.
 TEST(WorkAreas, AFailedQueuedWriteIsRaisedByTheWaitAndAgainByTheClose) {

@@ -1,4 +1,4 @@
-"""DEFERROR and FILECOPY in a process of their own under Wine: the error box
+"""DEFERROR and FILECOPY in a separate process under Wine: the error box
 that waits for the operator, the log it leaves, the tables it closes first,
 and a copy that runs out of disk space part-way."""
 

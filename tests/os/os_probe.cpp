@@ -1,5 +1,5 @@
 // A console program for the end-to-end tests of the file services and of
-// DEFERROR, which need a process of their own.
+// DEFERROR, which need a separate process.
 //
 //   os_probe filecopy SRC DST    prints "copied=<FILECOPY's count> error=<FERROR()>"
 //   os_probe raise TABLE         installs DEFERROR, shows a window "Probe window",

@@ -106,7 +106,7 @@ inline void pressEnter(HWND box, int defaultId) {
   PostMessageA(target, WM_KEYUP, VK_RETURN, static_cast<LPARAM>(0xC0000001u));
 }
 
-// Runs `act` on the first dialog that appears, on a thread of its own.
+// Runs `act` on the first dialog that appears, on a background thread.
 class BoxDriver {
  public:
   explicit BoxDriver(std::function<void(const SeenBox&)> act) : thread_([this, act] {
