@@ -28,13 +28,21 @@ TEST(TableNames, MemoFile) {
 }
 
 TEST(TableNames, DefaultExtensionOnlyWhereTheNameHasNone) {
-  EXPECT_EQ(tableFileOf("C:\\DATA\\KD"), "C:\\DATA\\KD.dbf");
-  EXPECT_EQ(tableFileOf("C:\\DATA\\KD.TMP"), "C:\\DATA\\KD.TMP");
-  EXPECT_EQ(tableFileOf("C:\\DATA.X\\KD"), "C:\\DATA.X\\KD.dbf");
-  EXPECT_EQ(indexFileOf("C:\\DATA\\KD_PB"), "C:\\DATA\\KD_PB.ntx");
-  EXPECT_EQ(indexFileOf("C:\\DATA.X\\KD"), "C:\\DATA.X\\KD.ntx");
-  EXPECT_EQ(indexFileOf("KD.IDX"), "KD.IDX");
-  EXPECT_EQ(indexFileOf("C:KD"), "C:KD.ntx");
+  const struct {
+    const char* name;
+    const char* table;
+    const char* index;
+  } cases[] = {
+      {"C:\\DATA\\KD", "C:\\DATA\\KD.dbf", "C:\\DATA\\KD.ntx"},
+      {"C:\\DATA\\KD.TMP", "C:\\DATA\\KD.TMP", "C:\\DATA\\KD.TMP"},
+      {"C:\\DATA.X\\KD_PB", "C:\\DATA.X\\KD_PB.dbf", "C:\\DATA.X\\KD_PB.ntx"},
+      {"/tmp/a.b/kd", "/tmp/a.b/kd.dbf", "/tmp/a.b/kd.ntx"},
+      {"C:KD", "C:KD.dbf", "C:KD.ntx"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(tableFileOf(c.name), c.table);
+    EXPECT_EQ(indexFileOf(c.name), c.index);
+  }
 }
 
 TEST(TableNames, TemporaryAndWorkingCopy) {

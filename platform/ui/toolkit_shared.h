@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,23 @@ namespace plat::ui::detail {
 
 std::string upperAscii(std::string s);
 bool sameName(const std::string& a, const std::string& b);
+
+// The lookups by name over a toolkit's own Window and Control (both keep their
+// name in def.name), for each toolkit's findWindow and findControl
+// (toolkit_system.h); null when none.
+template <class Window>
+std::shared_ptr<Window> windowNamed(const std::vector<std::shared_ptr<Window>>& windows,
+                                    const std::string& name) {
+  for (const std::shared_ptr<Window>& w : windows)
+    if (sameName(w->def.name, name)) return w;
+  return nullptr;
+}
+template <class Window>
+auto controlNamed(Window& window, const std::string& name) -> decltype(window.controls.front().get()) {
+  for (auto& c : window.controls)
+    if (sameName(c->def.name, name)) return c.get();
+  return nullptr;
+}
 
 // defineWindow's checks before anything is made: a name, not taken (nameTaken),
 // one main window only (mainExists), control names unique within the window.

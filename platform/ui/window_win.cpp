@@ -208,18 +208,8 @@ Window::~Window() {
   if (backBrush) DeleteObject(backBrush);
 }
 
-std::shared_ptr<Window> findWindow(const std::string& name) {
-  for (auto& w : registry())
-    if (sameName(w->def.name, name)) return w;
-  return nullptr;
-}
-
-Control* findControl(Window& window, const std::string& name) {
-  for (auto& c : window.controls)
-    if (sameName(c->def.name, name)) return c.get();
-  return nullptr;
-}
-
+std::shared_ptr<Window> findWindow(const std::string& name) { return windowNamed(registry(), name); }
+Control* findControl(Window& window, const std::string& name) { return controlNamed(window, name); }
 const std::string& windowName(const Window& window) { return window.def.name; }
 
 Control* controlByHandle(Window& window, HWND hwnd) {
