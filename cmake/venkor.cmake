@@ -17,6 +17,7 @@ endfunction()
 #   *_test.cpp   a GoogleTest program each (linked with the library); with
 #                WINDOWS_TESTS only in Windows builds (tests that drive real
 #                windows or call the system themselves)
+#   *_posix_test.cpp   a GoogleTest program of a POSIX twin: native builds only
 #   *_fuzz.cpp   a libFuzzer target each (native clang build with VENKOR_FUZZ)
 #   *_win.cpp    Windows builds only;  *_posix.cpp  native builds only
 #   *_tool.cpp, main.cpp   skipped (entry points are built by their own folder)
@@ -28,7 +29,11 @@ function(venkor_module lib)
   set(fuzzers)
   foreach(f ${all})
     get_filename_component(n ${f} NAME_WE)
-    if(n MATCHES "_test$")
+    if(n MATCHES "_posix_test$")
+      if(NOT WIN32)
+        list(APPEND tests ${f})
+      endif()
+    elseif(n MATCHES "_test$")
       if(WIN32 OR NOT M_WINDOWS_TESTS)
         list(APPEND tests ${f})
       endif()
