@@ -12,20 +12,14 @@
 
 #include "platform/base/error.h"
 #include "platform/ui/toolkit.h"
+#include "tests/ui/control_def.h"
 
 namespace ui = plat::ui;
 using plat::Value;
 
 namespace {
 
-ui::ControlDef control(ui::ControlKind kind, const char* name, int x, int y, int w, int h, const char* caption = "") {
-  ui::ControlDef c;
-  c.kind = kind;
-  c.name = name;
-  c.x = x; c.y = y; c.w = w; c.h = h;
-  c.caption = caption;
-  return c;
-}
+using testui::control;
 
 int g_colourCalls = 0;
 int stripes(const ui::GridRow&, int row) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/ui/toolkit.h"
+#include "tests/ui/control_def.h"
 
 namespace testui::form {
 
@@ -25,14 +26,7 @@ inline int stripes(const ui::GridRow&, int row) {
   return row % 2 == 0 ? kGrey : kWhite;
 }
 
-inline ui::ControlDef control(ui::ControlKind kind, const char* name, int x, int y, int w, int h, const char* caption = "") {
-  ui::ControlDef c;
-  c.kind = kind;
-  c.name = name;
-  c.x = x; c.y = y; c.w = w; c.h = h;
-  c.caption = caption;
-  return c;
-}
+using testui::control;
 
 inline std::vector<ui::GridRow> numberedRows(int n) {
   std::vector<ui::GridRow> rows;
