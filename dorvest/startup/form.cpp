@@ -13,6 +13,7 @@ namespace {
 
 using plat::Value;
 using plat::ui::ControlDef;
+using plat::ui::controlDef;
 using plat::ui::ControlKind;
 
 constexpr int kVirtualKeyDelete = 46;
@@ -22,18 +23,6 @@ constexpr int kVirtualKeyF6 = 117;
 // default font runs a little wider than on the developer's machine (a larger
 // DPI setting, a substitute font). Nothing lies to the right of the two boxes.
 constexpr int kCheckBoxWidth = 120;
-
-ControlDef control(ControlKind kind, const char* name, int x, int y, int w, int h, std::string caption = {}) {
-  ControlDef c;
-  c.kind = kind;
-  c.name = name;
-  c.x = x;
-  c.y = y;
-  c.w = w;
-  c.h = h;
-  c.caption = std::move(caption);
-  return c;
-}
 
 // The keys can fire from inside a long operation's message pumping; the idle
 // test keeps them out of a busy run, check or large removal.
@@ -68,39 +57,40 @@ void defineMainForm(const std::vector<plat::ui::GridRow>& rows, const std::strin
   w.onMouseMove = [] { LABCLICK(); };
   w.keys = {{kVirtualKeyDelete, whenIdle(&BRISIREDOVE)}, {kVirtualKeyF6, whenIdle(&STRUKTURA)}};
 
-  w.controls.push_back(control(ControlKind::Label, "LABEL2", 60, 100, 520, 20, "-"));
+  w.controls.push_back(controlDef(ControlKind::Label, "LABEL2", 60, 100, 520, 20, "-"));
 
-  ControlDef radio = control(ControlKind::RadioGroup, "radio1", 40, 220, 120, 0);
+  ControlDef radio = controlDef(ControlKind::RadioGroup, "radio1", 40, 220, 120, 0);
   radio.options = {"437", "852"};
   radio.optionSpacing = 25;
   radio.value = Value::num(1);
   w.controls.push_back(radio);
 
-  ControlDef pack = control(ControlKind::CheckBox, "check1", 40, 270, kCheckBoxWidth, 20, "Pakiranje");
+  ControlDef pack = controlDef(ControlKind::CheckBox, "check1", 40, 270, kCheckBoxWidth, 20, "Pakiranje");
   pack.value = Value::logical(true);
   w.controls.push_back(pack);
 
-  ControlDef reindex = control(ControlKind::CheckBox, "check2", 40, 290, kCheckBoxWidth, 20, "Reindeksiranje");
+  ControlDef reindex =
+      controlDef(ControlKind::CheckBox, "check2", 40, 290, kCheckBoxWidth, 20, "Reindeksiranje");
   reindex.value = Value::logical(true);
   w.controls.push_back(reindex);
 
-  ControlDef check = control(ControlKind::Button, "button1", 40, 310, 100, 20, "Provjeri baze");
+  ControlDef check = controlDef(ControlKind::Button, "button1", 40, 310, 100, 20, "Provjeri baze");
   check.onClick = [] { PROVJERI("852"); };
   w.controls.push_back(check);
 
-  ControlDef start = control(ControlKind::OwnerDrawButton, "button2", 420, 250, 150, 40, "Start");
+  ControlDef start = controlDef(ControlKind::OwnerDrawButton, "button2", 420, 250, 150, 40, "Start");
   start.onClick = [argument] { RADI(argument); };
   w.controls.push_back(start);
 
-  ControlDef grid = control(ControlKind::Grid, "grid_1", 40, 20, 530, 200);
+  ControlDef grid = controlDef(ControlKind::Grid, "grid_1", 40, 20, 530, 200);
   grid.columns = {{"Rbr", 40}, {"Datoteka", 340}, {"Status", 140}};
   grid.rows = rows;
   grid.rowColour = BCOLOR;
   w.controls.push_back(grid);
 
-  w.controls.push_back(control(ControlKind::Label, "Label1", 60, 70, 400, 26, ""));
-  w.controls.push_back(control(ControlKind::ProgressBar, "Progress_1", 40, 140, 520, 20));
-  w.controls.push_back(control(ControlKind::Label, "labu", 600, 330, 10, 18, "?"));
+  w.controls.push_back(controlDef(ControlKind::Label, "Label1", 60, 70, 400, 26, ""));
+  w.controls.push_back(controlDef(ControlKind::ProgressBar, "Progress_1", 40, 140, 520, 20));
+  w.controls.push_back(controlDef(ControlKind::Label, "labu", 600, 330, 10, 18, "?"));
 
   plat::ui::defineWindow(std::move(w));
 }

@@ -53,14 +53,8 @@ constexpr const char* kLinkText = "www.qor.hr";
 constexpr const char* kLinkAddress = "http://www.qor.hr";
 
 ui::ControlDef panelLabel(const std::string& name, int y, const std::string& text, int back) {
-  ui::ControlDef label;
-  label.kind = ui::ControlKind::Label;
-  label.name = name;
-  label.x = kLineX;
-  label.y = y;
-  label.w = kLineWidth;
-  label.h = kLineHeight;
-  label.caption = text;
+  ui::ControlDef label =
+      ui::controlDef(ui::ControlKind::Label, name, kLineX, y, kLineWidth, kLineHeight, text);
   label.backColour = back;
   label.fontColour = kTextColour;
   return label;
@@ -107,26 +101,13 @@ void POKAZI() {
   panel.owner = "Form";
   panel.onRelease = [] { moduleState().panelFlag = false; };
 
-  ui::ControlDef frame;
-  frame.kind = ui::ControlKind::Frame;
-  frame.name = "frra";
-  frame.x = 1;
-  frame.y = 1;
-  frame.w = 300;
-  frame.h = 398;
-  panel.controls.push_back(frame);
+  panel.controls.push_back(ui::controlDef(ui::ControlKind::Frame, "frra", 1, 1, 300, 398));
 
   for (const HelpLine& line : kHelpLines) panel.controls.push_back(panelLabel(line.name, line.y, cp1250(line.text), back));
   panel.controls.push_back(panelLabel("llabout", 342, cp1250(kAboutText), back));
 
-  ui::ControlDef link;
-  link.kind = ui::ControlKind::Hyperlink;
-  link.name = "hlqor";
-  link.x = kLineX;
-  link.y = 358;
-  link.w = 70;
-  link.h = kLineHeight;
-  link.caption = kLinkText;
+  ui::ControlDef link =
+      ui::controlDef(ui::ControlKind::Hyperlink, "hlqor", kLineX, 358, 70, kLineHeight, kLinkText);
   link.address = kLinkAddress;
   link.backColour = back;
   link.fontColour = kTextColour;

@@ -39,13 +39,7 @@ void showStructureWindow(const std::string& text) {
   // that it can be scrolled, selected and copied without a click first.
   window.onInit = [] { ui::DOMETHOD("Winstru", "edit1", "setfocus"); };
 
-  ui::ControlDef edit;
-  edit.kind = ui::ControlKind::EditBox;
-  edit.name = "edit1";
-  edit.x = 10;
-  edit.y = 10;
-  edit.w = 700;
-  edit.h = 400;
+  ui::ControlDef edit = ui::controlDef(ui::ControlKind::EditBox, "edit1", 10, 10, 700, 400);
   edit.edit.multiLine = true;
   edit.edit.wantReturn = true;
   edit.edit.vScroll = true;

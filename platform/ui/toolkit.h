@@ -145,6 +145,11 @@ struct ControlDef {
   Handler onClick;                      // buttons
 };
 
+// A control of `kind` named `name`, at x, y in its window, w by h pixels,
+// with `caption`: the fields every definition gives; the caller adds the rest.
+ControlDef controlDef(ControlKind kind, std::string name, int x, int y, int w, int h,
+                      std::string caption = {});
+
 enum class WindowKind { Main, Child, Modal, Panel };
 
 struct WindowStyle {

@@ -2,24 +2,21 @@
 // back from its windows, the lifecycle and handlers, the refusals, and the
 // boxes answered at once and recorded in the box log.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <string>
-#include <unistd.h>
 
 #include "platform/base/error.h"
 #include "platform/ui/toolkit.h"
-#include "tests/ui/control_def.h"
 
 namespace ui = plat::ui;
 using plat::Value;
 
 namespace {
-
-using testui::control;
 
 int g_colourCalls = 0;
 int stripes(const ui::GridRow&, int row) {
@@ -34,20 +31,21 @@ ui::WindowDef formDef(int rows = 4) {
   d.title = "QOR: Venkor v1.1";
   d.x = 10; d.y = 110; d.w = 620; d.h = 380;
   d.kind = ui::WindowKind::Main;
-  d.controls.push_back(control(ui::ControlKind::Label, "LABEL2", 60, 100, 520, 20, "-"));
-  ui::ControlDef radio = control(ui::ControlKind::RadioGroup, "radio1", 40, 220, 120, 0);
+  d.controls.push_back(ui::controlDef(ui::ControlKind::Label, "LABEL2", 60, 100, 520, 20, "-"));
+  ui::ControlDef radio = ui::controlDef(ui::ControlKind::RadioGroup, "radio1", 40, 220, 120, 0);
   radio.options = {"437", "852"};
   d.controls.push_back(radio);
-  ui::ControlDef check = control(ui::ControlKind::CheckBox, "check1", 40, 270, 120, 20, "Pakiranje");
+  ui::ControlDef check = ui::controlDef(ui::ControlKind::CheckBox, "check1", 40, 270, 120, 20, "Pakiranje");
   check.value = Value::logical(true);
   d.controls.push_back(check);
-  d.controls.push_back(control(ui::ControlKind::OwnerDrawButton, "button2", 420, 250, 150, 40, "Start"));
-  ui::ControlDef grid = control(ui::ControlKind::Grid, "grid_1", 40, 20, 530, 200);
+  d.controls.push_back(
+      ui::controlDef(ui::ControlKind::OwnerDrawButton, "button2", 420, 250, 150, 40, "Start"));
+  ui::ControlDef grid = ui::controlDef(ui::ControlKind::Grid, "grid_1", 40, 20, 530, 200);
   grid.columns = {{"Rbr", 40}, {"Datoteka", 340}, {"Status", 140}};
   for (int i = 1; i <= rows; ++i) grid.rows.push_back({std::to_string(i), "C:\\DATA\\T" + std::to_string(i) + ".DBF"});
   grid.rowColour = stripes;
   d.controls.push_back(grid);
-  ui::ControlDef progress = control(ui::ControlKind::ProgressBar, "Progress_1", 40, 140, 520, 20);
+  ui::ControlDef progress = ui::controlDef(ui::ControlKind::ProgressBar, "Progress_1", 40, 140, 520, 20);
   progress.visible = false;
   d.controls.push_back(progress);
   return d;
@@ -148,7 +146,8 @@ TEST_F(Headless, RefusalsAsTheRealToolkit) {
   ui::WindowDef twice;
   twice.name = "Dialog";
   twice.kind = ui::WindowKind::Child;
-  twice.controls = {control(ui::ControlKind::Label, "a", 0, 0, 1, 1), control(ui::ControlKind::Label, "A", 0, 0, 1, 1)};
+  twice.controls = {ui::controlDef(ui::ControlKind::Label, "a", 0, 0, 1, 1),
+                    ui::controlDef(ui::ControlKind::Label, "A", 0, 0, 1, 1)};
   EXPECT_EQ(kindOf([&] { ui::defineWindow(twice); }), K::InvalidArgument);
   EXPECT_FALSE(ui::ISWINDOWDEFINED("Dialog"));
 }

@@ -191,6 +191,18 @@ void recordMousePosition(int x, int y) {
 
 using namespace detail;
 
+ControlDef controlDef(ControlKind kind, std::string name, int x, int y, int w, int h, std::string caption) {
+  ControlDef c;
+  c.kind = kind;
+  c.name = std::move(name);
+  c.x = x;
+  c.y = y;
+  c.w = w;
+  c.h = h;
+  c.caption = std::move(caption);
+  return c;
+}
+
 void setToolkitLanguage(const std::string& language) { g_croatian = upperAscii(language).rfind("HR", 0) == 0; }
 
 void setMainReleaseEndsProcess(bool ends) { g_mainReleaseEndsProcess = ends; }

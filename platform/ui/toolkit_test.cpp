@@ -374,7 +374,7 @@ TEST_F(Toolkit, ModalWindowDisablesTheOthersUntilClosed) {
   d.x = 0; d.y = 0; d.w = 780; d.h = 460;
   d.kind = ui::WindowKind::Modal;
   d.style.sizable = true;
-  auto edit = control(ui::ControlKind::EditBox, "edit1", 10, 10, 700, 400);
+  auto edit = ui::controlDef(ui::ControlKind::EditBox, "edit1", 10, 10, 700, 400);
   edit.edit.maxLength = 64738;
   d.controls.push_back(edit);
   bool formDisabledWhileShown = false;
@@ -488,7 +488,7 @@ TEST(MainReleaseChild, Scenario) {
   d.x = 10; d.y = 10; d.w = 300; d.h = 200;
   d.kind = ui::WindowKind::Main;
   d.onRelease = [] { mark("released"); };
-  auto b = control(ui::ControlKind::Button, "button2", 10, 10, 80, 24, "Start");
+  auto b = ui::controlDef(ui::ControlKind::Button, "button2", 10, 10, 80, 24, "Start");
   b.onClick = [] {
     mark("run");
     ui::DOMETHOD("Form", "", "RELEASE");

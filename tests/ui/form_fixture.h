@@ -2,15 +2,13 @@
 // from their tables, for the toolkit's test programs.
 #pragma once
 
-#include <windows.h>
-
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <string>
 #include <vector>
 
 #include "platform/ui/toolkit.h"
-#include "tests/ui/control_def.h"
 
 namespace testui::form {
 
@@ -25,8 +23,6 @@ inline int stripes(const ui::GridRow&, int row) {
   ++g_colourCalls;
   return row % 2 == 0 ? kGrey : kWhite;
 }
-
-using testui::control;
 
 inline std::vector<ui::GridRow> numberedRows(int n) {
   std::vector<ui::GridRow> rows;
@@ -49,30 +45,30 @@ inline ui::WindowDef formDef(Counters& n, int rows = 6) {
   d.onRelease = [&n] { ++n.releases; };
   d.onMouseMove = [&n] { ++n.moves; };
   d.keys = {{VK_DELETE, [&n] { ++n.del; }}, {VK_F6, [&n] { ++n.f6; }}};
-  d.controls.push_back(control(ui::ControlKind::Label, "LABEL2", 60, 100, 520, 20, "-"));
-  auto radio = control(ui::ControlKind::RadioGroup, "radio1", 40, 220, 120, 0);
+  d.controls.push_back(ui::controlDef(ui::ControlKind::Label, "LABEL2", 60, 100, 520, 20, "-"));
+  auto radio = ui::controlDef(ui::ControlKind::RadioGroup, "radio1", 40, 220, 120, 0);
   radio.options = {"437", "852"};
   d.controls.push_back(radio);
-  auto c1 = control(ui::ControlKind::CheckBox, "check1", 40, 270, 100, 20, "Pakiranje");
+  auto c1 = ui::controlDef(ui::ControlKind::CheckBox, "check1", 40, 270, 100, 20, "Pakiranje");
   c1.value = Value::logical(true);
   d.controls.push_back(c1);
-  auto c2 = control(ui::ControlKind::CheckBox, "check2", 40, 290, 100, 20, "Reindeksiranje");
+  auto c2 = ui::controlDef(ui::ControlKind::CheckBox, "check2", 40, 290, 100, 20, "Reindeksiranje");
   c2.value = Value::logical(true);
   d.controls.push_back(c2);
-  auto b1 = control(ui::ControlKind::Button, "button1", 40, 310, 100, 20, "Provjeri baze");
+  auto b1 = ui::controlDef(ui::ControlKind::Button, "button1", 40, 310, 100, 20, "Provjeri baze");
   b1.onClick = [&n] { ++n.check; };
   d.controls.push_back(b1);
-  auto b2 = control(ui::ControlKind::OwnerDrawButton, "button2", 420, 250, 150, 40, "Start");
+  auto b2 = ui::controlDef(ui::ControlKind::OwnerDrawButton, "button2", 420, 250, 150, 40, "Start");
   b2.onClick = [&n] { ++n.start; };
   d.controls.push_back(b2);
-  auto grid = control(ui::ControlKind::Grid, "grid_1", 40, 20, 530, 200);
+  auto grid = ui::controlDef(ui::ControlKind::Grid, "grid_1", 40, 20, 530, 200);
   grid.columns = {{"Rbr", 40}, {"Datoteka", 340}, {"Status", 140}};
   grid.rows = numberedRows(rows);
   grid.rowColour = stripes;
   d.controls.push_back(grid);
-  d.controls.push_back(control(ui::ControlKind::Label, "Label1", 60, 70, 400, 26));
-  d.controls.push_back(control(ui::ControlKind::ProgressBar, "Progress_1", 40, 140, 520, 20));
-  d.controls.push_back(control(ui::ControlKind::Label, "labu", 600, 330, 10, 18, "?"));
+  d.controls.push_back(ui::controlDef(ui::ControlKind::Label, "Label1", 60, 70, 400, 26));
+  d.controls.push_back(ui::controlDef(ui::ControlKind::ProgressBar, "Progress_1", 40, 140, 520, 20));
+  d.controls.push_back(ui::controlDef(ui::ControlKind::Label, "labu", 600, 330, 10, 18, "?"));
   return d;
 }
 
@@ -122,12 +118,14 @@ inline ui::WindowDef panelDef() {
   d.x = 300; d.y = 50; d.w = 304; d.h = 400;
   d.kind = ui::WindowKind::Panel;
   d.backColour = ui::rgb(100, 100, 100);
-  d.controls.push_back(control(ui::ControlKind::Frame, "frra", 1, 1, 300, 398));
-  auto l = control(ui::ControlKind::Label, "llaa02", 20, 20, 300, 20, " Mo\x9E" "e se pokrenuti sa:");
+  d.controls.push_back(ui::controlDef(ui::ControlKind::Frame, "frra", 1, 1, 300, 398));
+  auto l = ui::controlDef(ui::ControlKind::Label, "llaa02", 20, 20, 300, 20,
+                          " Mo\x9E"
+                          "e se pokrenuti sa:");
   l.backColour = ui::rgb(100, 100, 100);
   l.fontColour = ui::rgb(220, 220, 220);
   d.controls.push_back(l);
-  auto link = control(ui::ControlKind::Hyperlink, "link", 20, 358, 70, 20, "venkor");
+  auto link = ui::controlDef(ui::ControlKind::Hyperlink, "link", 20, 358, 70, 20, "venkor");
   link.address = "http://localhost/";
   link.backColour = ui::rgb(100, 100, 100);
   link.fontColour = ui::rgb(220, 220, 220);

@@ -49,10 +49,7 @@ void modal() {
   d.w = 780; d.h = 460;
   d.kind = ui::WindowKind::Modal;
   d.style.sizable = true;
-  ui::ControlDef e;
-  e.kind = ui::ControlKind::EditBox;
-  e.name = "edit1";
-  e.x = 10; e.y = 10; e.w = 700; e.h = 400;
+  ui::ControlDef e = ui::controlDef(ui::ControlKind::EditBox, "edit1", 10, 10, 700, 400);
   e.edit.maxLength = 64738;
   d.controls.push_back(e);
   ui::defineWindow(d);
