@@ -44,9 +44,14 @@ Figures, each the minimum over the rounds (every round is printed too):
           (under Wine the kernel's high-water mark of the process's resident
           memory), overall and at the end of each phase.
 
-  bench_migrate.py --exe PATH [--records 200000,1000000] [--choice 437,852]
+  bench_migrate.py --exe PATH [--native] [--records 200000,1000000] [--choice 437,852]
                    [--rounds 3] [--sync auto|yes|no] [--cache DIR] [--dir DIR]
                    [--keep] [--no-check] [--timeout S] [--prime F]
+
+--native runs a native dorvest_headless (tools/headless; build it as Release
+for figures) in place of dorvest.exe under Wine: the same run over the POSIX
+file layer, which flushes its files (fsync), so the baseline syncs too. Its
+boxes are answered at once; the phases leave them out either way.
 
 --prime F touches F times the data's bytes of fresh memory just before each
 copy and each run and lets it go (default 2.5; 0 turns it off): on a virtual
@@ -149,17 +154,24 @@ def prime_memory(n):
     return time.perf_counter() - t0
 
 
-def exe_flushes(exe):
+def exe_flushes(exe, native):
+    if native:
+        return True  # the POSIX file layer fsyncs what it must
     with open(exe, "rb") as f:
         return b"FlushFileBuffers" in f.read()
 
 
 # ---- one run
 
-def run_tool(exe, data, choice, env, phases_file, timeout):
+def run_tool(exe, data, choice, env, phases_file, timeout, native):
     """Runs the tool unattended in `data`; its exit code."""
-    env = dict(env, VENKOR_PHASE_TIMES=windows_path(phases_file))
-    proc = subprocess.Popen([windriver.WINE, exe, f"/START{choice}"], cwd=data, env=env,
+    if native:
+        env = dict(env, VENKOR_PHASE_TIMES=phases_file, VENKOR_PROGRAM_FILE=exe)
+        command = [exe, f"/START{choice}"]
+    else:
+        env = dict(env, VENKOR_PHASE_TIMES=windows_path(phases_file))
+        command = [windriver.WINE, exe, f"/START{choice}"]
+    proc = subprocess.Popen(command, cwd=data, env=env,
                             stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     try:
         return proc.wait(timeout)
@@ -297,7 +309,7 @@ def run_case(a, n, choice, scratch, env, sync):
             shutil.rmtree(case)
         os.makedirs(data)
         os.makedirs(tool)
-        exe = os.path.join(tool, "dorvest.exe")
+        exe = os.path.join(tool, os.path.basename(a.exe))
         shutil.copy2(a.exe, exe)
         settle_disk()
         prime_s = prime_memory(int(a.prime * total_bytes))
@@ -305,7 +317,7 @@ def run_case(a, n, choice, scratch, env, sync):
         settle_disk()
         prime_s += prime_memory(int(a.prime * total_bytes))
         phases_file = os.path.join(case, "phases.txt")
-        rc = run_tool(exe, data, choice, env, phases_file, a.timeout)
+        rc = run_tool(exe, data, choice, env, phases_file, a.timeout, a.native)
         if rc != 0 or not os.path.exists(phases_file) or not os.path.exists(os.path.join(tool, "GOTOV.TXT")):
             print(f"  round {r}: run failed (exit {rc}, phase times "
                   f"{'present' if os.path.exists(phases_file) else 'missing'}, GOTOV.TXT "
@@ -367,7 +379,8 @@ def run_case(a, n, choice, scratch, env, sync):
 
 def main():
     ap = argparse.ArgumentParser(description="migration benchmark")
-    ap.add_argument("--exe", required=True, help="dorvest.exe of the x86-64 build")
+    ap.add_argument("--exe", required=True, help="dorvest.exe of the x86-64 build (or dorvest_headless)")
+    ap.add_argument("--native", action="store_true", help="--exe is a native dorvest_headless, run without Wine")
     ap.add_argument("--records", default="200000,1000000", help="comma-separated record counts")
     ap.add_argument("--choice", default="437,852", help="comma-separated start choices")
     ap.add_argument("--rounds", type=int, default=3)
@@ -387,12 +400,18 @@ def main():
         a.cache = os.path.abspath(a.cache)
         os.makedirs(a.cache, exist_ok=True)
 
-    sync = exe_flushes(a.exe) if a.sync == "auto" else a.sync == "yes"
-    print(f"baseline: cp{' then sync' if sync else ''} "
-          f"({'the exe flushes its files' if exe_flushes(a.exe) else 'the exe does not flush'}; --sync {a.sync})")
+    flushes = exe_flushes(a.exe, a.native)
+    sync = flushes if a.sync == "auto" else a.sync == "yes"
+    print(f"{'native' if a.native else 'under Wine'}; baseline: cp{' then sync' if sync else ''} "
+          f"({'the exe flushes its files' if flushes else 'the exe does not flush'}; --sync {a.sync})")
     scratch = tempfile.mkdtemp(prefix="dorvest-bench-", dir=a.dir)
     ratios = []
     try:
+        if a.native:
+            for n in (int(x) for x in a.records.split(",")):
+                for choice in a.choice.split(","):
+                    ratios.append(((n, choice), run_case(a, n, choice, scratch, dict(os.environ), sync)))
+            return report(ratios)
         with windriver.display() as disp:
             env = dict(os.environ, WINEDEBUG="-all", LC_ALL="hr_HR.UTF-8", DISPLAY=disp,
                        WINEPREFIX=os.environ.get("WINEPREFIX", os.path.expanduser("~/.wine-venkor-bench")))
@@ -410,6 +429,10 @@ def main():
             print(f"kept {scratch}")
         else:
             shutil.rmtree(scratch, ignore_errors=True)
+    return report(ratios)
+
+
+def report(ratios):
     print("\nsummary (total run work / copy of the same files):")
     for (n, choice), r in ratios:
         print(f"  {n:>8} records /START{choice}: " + (f"{r:.2f}" if r is not None else "failed"))

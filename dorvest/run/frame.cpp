@@ -168,7 +168,6 @@ void buildNewTable(const std::string& path, const std::string& folder, const Kin
   }
   if (kind.correctRecord) correctEveryRecord(kind);
   plat::DBSELECTAREA(kind.newTableArea);
-  plat::waitForQueuedWrites();
   logLine(kind.countText + std::to_string(plat::RECCOUNT()));
   if (kind.afterCount) kind.afterCount(folder, staged);
   plat::DBCLOSEALL();

@@ -5,7 +5,6 @@
 #include "platform/os/atomic_file.h"
 #include "platform/os/file.h"
 #include "platform/os/files.h"
-#include "platform/os/space_release.h"
 
 namespace dorvest {
 
@@ -73,7 +72,7 @@ std::optional<PendingWork> readPendingWork(const std::string& tablePath) {
 void clearPendingWork(const std::string& tablePath) { plat::FERASE(pendingNotePathOf(tablePath)); }
 
 void finishOldMemo(const PendingWork& work) {
-  if (!work.memoToErase.empty()) plat::eraseReleasingLater(work.memoToErase);
+  if (!work.memoToErase.empty()) plat::FERASE(work.memoToErase);
   // A rename never replaces: a name taken by an earlier table keeps its file,
   // and this table's memo file keeps its own name.
   if (!work.memoToSetAside.empty()) plat::FRENAME(work.memoToSetAside, work.memoAsideName);

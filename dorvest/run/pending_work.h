@@ -39,8 +39,7 @@ void writePendingWork(const std::string& tablePath, const PendingWork& work);
 std::optional<PendingWork> readPendingWork(const std::string& tablePath);
 void clearPendingWork(const std::string& tablePath);
 
-// The old memo file's step; both forms may be repeated without harm. An
-// erased memo file frees its disk space later (platform/os/space_release.h).
+// The old memo file's step; both forms may be repeated without harm.
 void finishOldMemo(const PendingWork& work);
 
 }  // namespace dorvest

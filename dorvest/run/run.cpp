@@ -38,7 +38,6 @@
 #include "platform/os/atomic_file.h"
 #include "platform/os/file.h"
 #include "platform/os/files.h"
-#include "platform/os/space_release.h"
 #include "platform/table/ntx_ahead.h"
 #include "platform/table/settings.h"
 #include "platform/table/table_names.h"
@@ -109,9 +108,6 @@ bool convert(const std::string& path, const DispatchDecision& decision) {
 
 void packAndReindex(const std::string& path) {
   ModuleState& state = moduleState();
-  // The old table and memo file free their disk space on a background thread
-  // while the pack's scan and the index pass read the new table.
-  plat::startReleasingFiles();
   plat::DBSELECTAREA("1");
   const bool open = OTVORI(path);
   if (checked("check1") && open) {
@@ -213,7 +209,6 @@ void RADI(const std::string& argument) {
   }
 
   // The end.
-  plat::finishReleasingFiles();
   logLine("Kraj rada");
   logLine("Trajanje:" + formatElapsed(elapsedSeconds(startTime, plat::TIME())));
   if (argumentWantsMarker(argument)) writeCompletionMarker();

@@ -1,7 +1,7 @@
 #include "dorvest/run/staged_files.h"
 
+#include "platform/os/atomic_file.h"
 #include "platform/os/files.h"
-#include "platform/os/space_release.h"
 #include "platform/table/table_names.h"
 
 namespace dorvest {
@@ -19,7 +19,7 @@ std::string StagedFiles::stage(const std::string& finalPath) {
 void StagedFiles::commit() {
   while (!entries_.empty()) {
     const Entry e = entries_.front();
-    if (plat::FILE(e.staged)) plat::replaceFileReleasingOld(e.staged, e.finalPath);
+    if (plat::FILE(e.staged)) plat::replaceFile(e.staged, e.finalPath);
     entries_.erase(entries_.begin());
   }
 }

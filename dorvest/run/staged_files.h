@@ -6,8 +6,7 @@
 // order it was added. A migration adds the files that may stand beside the old
 // table first (the new memo file, new index files) and the table itself last,
 // so that the table's move is the one step at which the path turns from the
-// complete old table into the complete new one. The space of the files they
-// replace comes back later (platform/os/space_release.h).
+// complete old table into the complete new one.
 //
 // A StagedFiles that is destroyed, or discarded, before commit() erases the
 // staged files it still holds; the files they were to replace stay as they were.

@@ -47,8 +47,6 @@ void countFileOperation(const char* operation, const std::string& path) {
   if (s.stopAfter != 0 && n == s.stopAfter) fault_hook_system::endProcessNow(kFaultStopExitCode);
 }
 
-bool faultStopArmed() { return settings().stopAfter != 0; }
-
 std::uint64_t countedFileOperations() { return counted.load(); }
 
 }  // namespace plat

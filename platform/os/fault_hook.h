@@ -3,22 +3,25 @@
 // learn how many such operations a whole run makes.
 //
 // Every operation of this layer that changes the disk calls
-// countFileOperation() once the system call has returned, whether it
-// succeeded or not (a write that failed part-way may still have changed the
-// file). A write a file queues for its own thread (file.h) is counted when it
-// is queued; while a stop is set, nothing is queued. The counted operations, with the names the trace gives them:
-//   create    File::create, the temporary of FILECOPY
-//   write     File::writeAt, one block of FILECOPY
+// countFileOperation() right after its system call has returned, on the
+// thread that made it, whether it succeeded or not (a write that failed
+// part-way may still have changed the file). A stop ends the process there,
+// from that thread. Nothing behaves differently because a stop is set: the
+// stopped run is the one that ships. Where background threads make some of
+// the operations, their order, and so the operation a given N stops after,
+// may differ from one run to the next; their number does not. The counted
+// operations, with the names the trace gives them:
+//   create    File::create (also the temporary of FILECOPY)
+//   write     File::writeAt (also one block of FILECOPY)
+//   settime   File::setLastWriteTime (FILECOPY giving the copy the source's time)
 //   truncate  File::truncate
-//   flush     File::flush, FILECOPY's flush of its copy
-//   settime   FILECOPY giving the copy the source's last-write time
+//   flush     File::flush (also FILECOPY's flush of its copy)
 //   rename    FRENAME
 //   replace   replaceFile (the path given is the target)
 //   erase     FERASE, the removal of a temporary
 //   makedir   MAKEDIR
-// Opening, reading, closing and listing are never counted, nor is the second
-// name a space release gives an old file (space_release.h), which is made
-// only while no stop is set.
+// Opening, reading, closing and listing are never counted, nor are early
+// flushes (write_behind.h): they change nothing a crash could see.
 //
 // The hook reads two environment variables, once, at the first counted
 // operation:
@@ -42,10 +45,6 @@ namespace plat {
 inline constexpr int kFaultStopExitCode = 86;
 
 void countFileOperation(const char* operation, const std::string& path);
-
-// True when VENKOR_STOP_AFTER sets a stop: every counted operation must then
-// be made before it is counted, so that the stop comes right after it.
-bool faultStopArmed();
 
 // The counted operations so far in this process.
 std::uint64_t countedFileOperations();

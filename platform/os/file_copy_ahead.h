@@ -1,6 +1,6 @@
-// A FILECOPY (files.h) whose copying runs on a thread of its own while the
-// caller goes on, and whose result is taken later: the backup copies a
-// table's memo file while it copies the table itself.
+// A FILECOPY (files.h) whose copying runs on a background thread
+// (background.h) while the caller goes on, and whose result is taken later:
+// the backup copies a table's memo file while it copies the table itself.
 //
 // The copy into the target's temporary (steps 1 to 4 of FILECOPY) starts at
 // construction; finish() waits for it and then makes the move over the
@@ -8,11 +8,12 @@
 // returned, with FERROR() as FILECOPY leaves it. Until finish() the target
 // is untouched, so a copy that is abandoned (abandon(), or the destructor)
 // leaves the target as it was: the copy stops at its next block and its
-// temporary is removed.
+// temporary is removed. Where no background thread is to be had, the copy
+// into the temporary is made in line, at construction.
 //
-// Nothing is copied ahead while the fault hook may stop the process (its
-// counted operations then keep the order of one FILECOPY after another), nor
-// when no thread can be had: finish() then makes the whole FILECOPY itself.
+// The copy's counted operations (fault_hook.h) are made, and counted, on the
+// thread that copies: between those of the caller, in an order that may
+// differ from run to run.
 //
 // Not thread-safe: one owner constructs, finishes or abandons.
 #pragma once
@@ -20,8 +21,8 @@
 #include <atomic>
 #include <cstdint>
 #include <string>
-#include <thread>
 
+#include "platform/os/background.h"
 #include "platform/os/files.h"
 
 namespace plat {
@@ -44,8 +45,8 @@ class FileCopyAhead {
   std::string source_;
   std::string target_;
   std::atomic<bool> stop_{false};
-  std::thread worker_;
-  PendingCopyPtr copied_;  // what the worker leaves
+  PendingCopyPtr copied_;  // what the copy leaves
+  TaskGroup copying_;      // last: it ends before what the copy uses goes
   bool done_ = false;
 };
 

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <functional>
 #include <random>
+#include <vector>
 
 namespace plat {
 namespace {
@@ -56,6 +57,27 @@ TEST_F(FileHandle, PositionedReadsAndWrites) {
   moved.close();
   File again = File::create(path_);  // replaces
   EXPECT_EQ(again.size(), 0u);
+}
+
+// What a stop right after a write finds: the write is in the file once
+// writeAt returns, and the file ends where the writes end, never beyond
+// them (no end moved ahead of a fill, no writes still waiting), also past
+// the early flushes of a long fill. Seen through a second handle, as
+// another process would see it.
+TEST_F(FileHandle, AWriteIsInTheFileWhenItReturnsAndTheFileEndsWhereTheWritesEnd) {
+  File f = File::create(path_, FileShare::DenyNone);
+  File other = File::open(path_, FileAccess::Read, FileShare::DenyNone);
+  std::vector<char> block(1u << 20);
+  std::uint64_t at = 0;
+  for (int i = 0; at <= WriteBehind::kRun + block.size(); ++i) {
+    block.back() = static_cast<char>('a' + i % 26);
+    f.writeAt(at, block.data(), block.size());
+    at += block.size();
+    ASSERT_EQ(other.size(), at) << "after write " << i;
+    char last = 0;
+    ASSERT_EQ(other.readAt(at - 1, &last, 1), 1u);
+    ASSERT_EQ(last, block.back()) << "after write " << i;
+  }
 }
 
 TEST_F(FileHandle, ShareModesRefuseWithASharingViolation) {

@@ -5,7 +5,6 @@
 // keep the tool's spelling.
 #include <cerrno>
 #include <cstring>
-#include <memory>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -14,7 +13,6 @@
 #include "platform/os/fault_hook.h"
 #include "platform/os/file.h"
 #include "platform/os/native_path.h"
-#include "platform/os/write_queue.h"
 
 namespace plat {
 
@@ -70,27 +68,23 @@ OsError OsError::lastSystemError(const std::string& operation, const std::string
 File::File(File&& other) noexcept
     : fd_(other.fd_),
       path_(std::move(other.path_)),
-      writeBehind_(std::move(other.writeBehind_)),
-      queue_(std::move(other.queue_)) {
+      writeBehind_(std::move(other.writeBehind_)) {
   other.fd_ = -1;
 }
 
 File& File::operator=(File&& other) noexcept {
   if (this != &other) {
-    endQueue();
     writeBehind_.settle();
     if (fd_ >= 0) ::close(fd_);
     fd_ = other.fd_;
     path_ = std::move(other.path_);
     writeBehind_ = std::move(other.writeBehind_);
-    queue_ = std::move(other.queue_);
     other.fd_ = -1;
   }
   return *this;
 }
 
 File::~File() {
-  endQueue();
   writeBehind_.settle();
   if (fd_ >= 0) ::close(fd_);
 }
@@ -147,7 +141,6 @@ File File::create(const std::string& path, FileShare share) {
 }
 
 File File::duplicate() const {
-  waitForQueuedWrites();
   int copy;
   do copy = ::fcntl(fd_, F_DUPFD_CLOEXEC, 0); while (copy < 0 && errno == EINTR);
   if (copy < 0) throw OsError::lastSystemError("duplicate", path_);
@@ -157,52 +150,21 @@ File File::duplicate() const {
   return f;
 }
 
-void File::queueWrites() {
-  if (queue_ || fd_ < 0 || faultStopArmed()) return;
-  const int fd = fd_;
-  queue_ = std::make_unique<WriteQueue>(
-      [fd](std::uint64_t offset, const unsigned char* data, std::size_t count) {
-        return static_cast<std::uint32_t>(writeAll(fd, offset, data, count));
-      },
-      [fd] { ::fdatasync(fd); }, path_);
-  struct stat st;
-  if (::fstat(fd, &st) != 0) return;
-  queue_->keepCacheAhead(
-      [fd](std::uint64_t size) {
-        return static_cast<std::uint32_t>(::ftruncate(fd, static_cast<off_t>(size)) == 0 ? 0 : errno);
-      },
-      [fd]() -> CacheAhead::Reader {
-        const int copy = ::dup(fd);
-        if (copy < 0) return [](std::uint64_t, void*, std::size_t) {};
-        auto owned = std::shared_ptr<int>(new int(copy), [](int* d) {
-          ::close(*d);
-          delete d;
-        });
-        return [owned](std::uint64_t offset, void* buffer, std::size_t count) {
-          (void)::pread(*owned, buffer, count, static_cast<off_t>(offset));
-        };
-      },
-      static_cast<std::uint64_t>(st.st_size));
-}
-
 bool File::isOpen() const { return fd_ >= 0; }
 
 std::uint64_t File::size() const {
-  waitForQueuedWrites();
   struct stat st;
   if (fstat(fd_, &st) != 0) throw OsError::lastSystemError("size", path_);
   return static_cast<std::uint64_t>(st.st_size);
 }
 
 std::uint64_t File::lastWriteTime() const {
-  waitForQueuedWrites();
   struct stat st;
   if (fstat(fd_, &st) != 0) throw OsError::lastSystemError("file time", path_);
   return static_cast<std::uint64_t>(st.st_mtim.tv_sec) * 1000000000u + static_cast<std::uint64_t>(st.st_mtim.tv_nsec);
 }
 
 std::size_t File::readAt(std::uint64_t offset, void* buffer, std::size_t count) const {
-  waitForQueuedWrites();
   auto* out = static_cast<unsigned char*>(buffer);
   std::size_t done = 0;
   while (done < count) {
@@ -218,28 +180,28 @@ std::size_t File::readAt(std::uint64_t offset, void* buffer, std::size_t count) 
 }
 
 void File::writeAt(std::uint64_t offset, const void* data, std::size_t count) {
-  if (queue_ && queue_->push(offset, data, count)) {
-    countFileOperation("write", path_);
-    return;
-  }
   int failure = writeAll(fd_, offset, static_cast<const unsigned char*>(data), count);
   countFileOperation("write", path_);
   if (failure) throw OsError::fromCode(static_cast<std::uint32_t>(failure), "write", path_);
-  if (writeBehind_.due(count)) {
-    const int fd = fd_;
-    writeBehind_.start([fd] { ::fdatasync(fd); });
-  }
+  const int fd = fd_;
+  writeBehind_.wrote(count, [fd] { ::fdatasync(fd); });
+}
+
+void File::setLastWriteTime(std::uint64_t time) {
+  const struct timespec times[2] = {{0, UTIME_OMIT},
+                                    {static_cast<time_t>(time / 1000000000u), static_cast<long>(time % 1000000000u)}};
+  int failure = ::futimens(fd_, times) == 0 ? 0 : errno;
+  countFileOperation("settime", path_);
+  if (failure) throw OsError::fromCode(static_cast<std::uint32_t>(failure), "settime", path_);
 }
 
 void File::truncate(std::uint64_t size) {
-  waitForQueuedWrites();
   int failure = ftruncate(fd_, static_cast<off_t>(size)) == 0 ? 0 : errno;
   countFileOperation("truncate", path_);
   if (failure) throw OsError::fromCode(static_cast<std::uint32_t>(failure), "truncate", path_);
 }
 
 void File::flush() {
-  waitForQueuedWrites();
   writeBehind_.settle();
   int r;
   do r = ::fsync(fd_); while (r != 0 && errno == EINTR);
@@ -250,12 +212,10 @@ void File::flush() {
 
 void File::close() {
   if (fd_ < 0) return;
-  std::exception_ptr failedWrite = endQueue();
   writeBehind_.settle();
   int fd = fd_;
   fd_ = -1;
   int failure = ::close(fd) != 0 && errno != EINTR ? errno : 0;
-  if (failedWrite) std::rethrow_exception(failedWrite);
   if (failure) throw OsError::fromCode(static_cast<std::uint32_t>(failure), "close", path_);
 }
 

@@ -2,11 +2,8 @@
 // passed to the system as they are.
 #include <windows.h>
 
-#include <memory>
-
 #include "platform/os/fault_hook.h"
 #include "platform/os/file.h"
-#include "platform/os/write_queue.h"
 
 namespace plat {
 
@@ -70,27 +67,23 @@ OsError OsError::lastSystemError(const std::string& operation, const std::string
 File::File(File&& other) noexcept
     : handle_(other.handle_),
       path_(std::move(other.path_)),
-      writeBehind_(std::move(other.writeBehind_)),
-      queue_(std::move(other.queue_)) {
+      writeBehind_(std::move(other.writeBehind_)) {
   other.handle_ = nullptr;
 }
 
 File& File::operator=(File&& other) noexcept {
   if (this != &other) {
-    endQueue();
     writeBehind_.settle();
     if (handle_) CloseHandle(asHandle(handle_));
     handle_ = other.handle_;
     path_ = std::move(other.path_);
     writeBehind_ = std::move(other.writeBehind_);
-    queue_ = std::move(other.queue_);
     other.handle_ = nullptr;
   }
   return *this;
 }
 
 File::~File() {
-  endQueue();
   writeBehind_.settle();
   if (handle_) CloseHandle(asHandle(handle_));
 }
@@ -126,41 +119,7 @@ File File::create(const std::string& path, FileShare share) {
   return f;
 }
 
-void File::queueWrites() {
-  if (queue_ || !handle_ || faultStopArmed()) return;
-  HANDLE h = asHandle(handle_);
-  queue_ = std::make_unique<WriteQueue>(
-      [h](std::uint64_t offset, const unsigned char* data, std::size_t count) {
-        return static_cast<std::uint32_t>(writeAll(h, offset, data, count));
-      },
-      [h] { FlushFileBuffers(h); }, path_);
-  LARGE_INTEGER end;
-  if (!GetFileSizeEx(h, &end)) return;
-  queue_->keepCacheAhead(
-      [h](std::uint64_t size) {
-        FILE_END_OF_FILE_INFO info;
-        info.EndOfFile.QuadPart = static_cast<LONGLONG>(size);
-        return static_cast<std::uint32_t>(
-            SetFileInformationByHandle(h, FileEndOfFileInfo, &info, sizeof info) ? 0 : GetLastError());
-      },
-      [h]() -> CacheAhead::Reader {
-        // The file is open for this process alone: the readers read through duplicates.
-        HANDLE copy = nullptr;
-        const HANDLE self = GetCurrentProcess();
-        if (!DuplicateHandle(self, h, self, &copy, 0, FALSE, DUPLICATE_SAME_ACCESS))
-          return [](std::uint64_t, void*, std::size_t) {};
-        auto owned = std::shared_ptr<void>(copy, [](void* handle) { CloseHandle(handle); });
-        return [owned](std::uint64_t offset, void* buffer, std::size_t count) {
-          OVERLAPPED ov = at(offset);
-          DWORD got = 0;
-          ReadFile(owned.get(), buffer, static_cast<DWORD>(count), &got, &ov);
-        };
-      },
-      static_cast<std::uint64_t>(end.QuadPart));
-}
-
 File File::duplicate() const {
-  waitForQueuedWrites();
   HANDLE copy = nullptr;
   if (!DuplicateHandle(GetCurrentProcess(), asHandle(handle_), GetCurrentProcess(), &copy, 0, FALSE,
                        DUPLICATE_SAME_ACCESS))
@@ -174,21 +133,18 @@ File File::duplicate() const {
 bool File::isOpen() const { return handle_ != nullptr; }
 
 std::uint64_t File::size() const {
-  waitForQueuedWrites();
   LARGE_INTEGER n;
   if (!GetFileSizeEx(asHandle(handle_), &n)) throw OsError::lastSystemError("size", path_);
   return static_cast<std::uint64_t>(n.QuadPart);
 }
 
 std::uint64_t File::lastWriteTime() const {
-  waitForQueuedWrites();
   FILETIME t;
   if (!GetFileTime(asHandle(handle_), nullptr, nullptr, &t)) throw OsError::lastSystemError("file time", path_);
   return (static_cast<std::uint64_t>(t.dwHighDateTime) << 32) | t.dwLowDateTime;
 }
 
 std::size_t File::readAt(std::uint64_t offset, void* buffer, std::size_t count) const {
-  waitForQueuedWrites();
   auto* out = static_cast<unsigned char*>(buffer);
   std::size_t done = 0;
   while (done < count) {
@@ -206,21 +162,23 @@ std::size_t File::readAt(std::uint64_t offset, void* buffer, std::size_t count) 
 }
 
 void File::writeAt(std::uint64_t offset, const void* data, std::size_t count) {
-  if (queue_ && queue_->push(offset, data, count)) {
-    countFileOperation("write", path_);
-    return;
-  }
   DWORD failure = writeAll(asHandle(handle_), offset, static_cast<const unsigned char*>(data), count);
   countFileOperation("write", path_);
   if (failure) throw OsError::fromCode(failure, "write", path_);
-  if (writeBehind_.due(count)) {
-    HANDLE h = asHandle(handle_);
-    writeBehind_.start([h] { FlushFileBuffers(h); });
-  }
+  HANDLE h = asHandle(handle_);
+  writeBehind_.wrote(count, [h] { FlushFileBuffers(h); });
+}
+
+void File::setLastWriteTime(std::uint64_t time) {
+  FILETIME t;
+  t.dwLowDateTime = static_cast<DWORD>(time);
+  t.dwHighDateTime = static_cast<DWORD>(time >> 32);
+  DWORD failure = SetFileTime(asHandle(handle_), nullptr, nullptr, &t) ? 0 : GetLastError();
+  countFileOperation("settime", path_);
+  if (failure) throw OsError::fromCode(failure, "settime", path_);
 }
 
 void File::truncate(std::uint64_t size) {
-  waitForQueuedWrites();
   LARGE_INTEGER pos;
   pos.QuadPart = static_cast<LONGLONG>(size);
   bool ok = SetFilePointerEx(asHandle(handle_), pos, nullptr, FILE_BEGIN) && SetEndOfFile(asHandle(handle_));
@@ -230,7 +188,6 @@ void File::truncate(std::uint64_t size) {
 }
 
 void File::flush() {
-  waitForQueuedWrites();
   writeBehind_.settle();
   DWORD failure = FlushFileBuffers(asHandle(handle_)) ? 0 : GetLastError();
   countFileOperation("flush", path_);
@@ -239,13 +196,11 @@ void File::flush() {
 
 void File::close() {
   if (!handle_) return;
-  std::exception_ptr failedWrite = endQueue();
   writeBehind_.settle();
   HANDLE h = asHandle(handle_);
   handle_ = nullptr;
   bool closed = CloseHandle(h);
   DWORD failure = closed ? 0 : GetLastError();
-  if (failedWrite) std::rethrow_exception(failedWrite);
   if (!closed) throw OsError::fromCode(failure, "close", path_);
 }
 

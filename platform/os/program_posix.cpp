@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/os/native_path.h"
-#include "platform/os/osError.h"
+#include "platform/os/os_error.h"
 #include "platform/os/program.h"
 
 namespace plat {

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "platform/os/osError.h"
+#include "platform/os/os_error.h"
 #include "platform/os/program.h"
 
 namespace plat {

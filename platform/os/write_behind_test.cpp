@@ -10,29 +10,32 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 
 #include "platform/os/file.h"
 
 namespace plat {
 namespace {
 
-TEST(WriteBehind, AFlushIsDueAfterARunOfBytesAndHasEndedAfterSettle) {
+TEST(WriteBehind, AFlushStartsAfterARunOfBytesOneAtATimeAndHasEndedAfterSettle) {
   WriteBehind w;
   std::atomic<int> flushes{0};
-  EXPECT_FALSE(w.due(WriteBehind::kRun - 1));
-  ASSERT_TRUE(w.due(1));
-  w.start([&] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  w.wrote(WriteBehind::kRun - 1, [&] { flushes += 1000; });
+  w.settle();
+  EXPECT_EQ(flushes.load(), 0);
+  // The run is full: a flush starts, and is held until the next write was seen.
+  std::atomic<bool> release{false};
+  w.wrote(1, [&] {
+    while (!release) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     ++flushes;
   });
   // While that one runs, a second is not started: the bytes wait for the next.
-  ASSERT_TRUE(w.due(WriteBehind::kRun));
-  w.start([&] { flushes += 100; });
+  w.wrote(WriteBehind::kRun, [&] { flushes += 100; });
+  release = true;
   w.settle();
   EXPECT_EQ(flushes.load(), 1);
-  // After it ended, the next run starts one again.
-  ASSERT_TRUE(w.due(WriteBehind::kRun));
-  w.start([&] { flushes += 10; });
+  // After it ended, the bytes that waited start the next one.
+  w.wrote(1, [&] { flushes += 10; });
   w.settle();
   EXPECT_EQ(flushes.load(), 11);
 }

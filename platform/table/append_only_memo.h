@@ -22,7 +22,6 @@ class AppendOnlyMemo : public MemoFile {
  public:
   const std::string& path() const override { return file_.path(); }
   void flush() override;
-  void waitForQueuedWrites() override { file_.waitForQueuedWrites(); }
   void flushToDisk() override;
   void close() override;
 

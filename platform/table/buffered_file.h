@@ -39,7 +39,6 @@ class BufferedFile {
   // Writes within the on-disk part at once.
   void writeNow(std::uint64_t offset, const void* data, std::size_t count);
   void flush();
-  void waitForQueuedWrites() { file_.waitForQueuedWritesAndFlushEarly(); }
   void flushToDisk();  // flush(), then File::flush()
   void close();        // flushes first
 

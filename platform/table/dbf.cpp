@@ -131,11 +131,6 @@ std::unique_ptr<DbfTable> DbfTable::open(const std::string& path, const DbfOpenO
   t->readOnly_ = options.readOnly;
   t->codePage_ = options.codePage;
   t->file_ = File::open(path, access, share);
-  // Records appended go out while the next ones are made (write_queue.h).
-  // Only where no other process may read the table: one that shares it
-  // must see each write once it is made.
-  const bool queued = access == FileAccess::ReadWrite && share == FileShare::Exclusive;
-  if (queued) t->file_.queueWrites();
 
   std::uint64_t size = t->file_.size();
   std::vector<std::uint8_t> head(static_cast<std::size_t>(std::min<std::uint64_t>(size, kDbfMaxHeader)));
@@ -154,7 +149,6 @@ std::unique_ptr<DbfTable> DbfTable::open(const std::string& path, const DbfOpenO
   if (l.hasMemo()) {
     bool dbt = l.version == kDbfWithDbt;
     File memoFile = openMemoOrAlternative(path, dbt ? "dbt" : "fpt", t->memoPath_, access, share);
-    if (queued) memoFile.queueWrites();
     t->memo_ = dbt ? openDbt(std::move(memoFile)) : openFpt(std::move(memoFile));
   }
 
@@ -203,10 +197,6 @@ DbfTable::~DbfTable() {
 
 void DbfTable::flush() { flushRecords(); }
 
-void DbfTable::waitForQueuedWrites() {
-  if (memo_) memo_->waitForQueuedWrites();
-  file_.waitForQueuedWritesAndFlushEarly();
-}
 
 void DbfTable::close() {
   if (!file_.isOpen() && !memo_) return;

@@ -58,10 +58,6 @@ class DbfTable final : public RecordSource {
   ~DbfTable() override;  // closes; errors are dropped here, call close() to see them
 
   void flush();
-  // Waits for the writes the table and its memo file have queued (file.h);
-  // raises one that failed; then starts their early flushes
-  // (File::waitForQueuedWritesAndFlushEarly). The buffered records stay buffered.
-  void waitForQueuedWrites();
   void close();
 
   // RecordSource

@@ -32,9 +32,6 @@ class MemoFile {
   // Appends a (non-empty) text and returns its first block number.
   virtual std::uint32_t append(std::string_view text) = 0;
   virtual void flush() = 0;
-  // Waits for the file's queued writes (file.h); raises one that failed;
-  // then starts an early flush (File::waitForQueuedWritesAndFlushEarly).
-  virtual void waitForQueuedWrites() = 0;
   // flush(), then, when anything was written since open (or since the last
   // call), asks the system to put the file on the disk (File::flush).
   virtual void flushToDisk() = 0;

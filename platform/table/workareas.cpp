@@ -378,7 +378,6 @@ void __DBPACK() {
 
 // ---- engine internals shared with the index layer
 
-void waitForQueuedWrites() { table("DBAPPEND").waitForQueuedWrites(); }
 
 RecordSource& currentTable() { return table("index"); }
 

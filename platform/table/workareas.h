@@ -96,14 +96,6 @@ void appendRecordByPosition(const std::string& sourceArea);
 // do: the per-field carry by name, with the positions found once.
 void appendRecordMapped(const std::string& sourceArea, const std::vector<int>& targets);
 
-// Waits until the writes the current table has handed to its files' threads
-// (file.h) are made, and raises one that failed: the end of a carry, so that a
-// write that failed during it is reported before the carry is taken as done.
-// Then starts an early flush of each file, so that the flush at the close
-// finds the carry's bytes on the disk. Records still in the table's own
-// buffer stay there.
-void waitForQueuedWrites();
-
 // ---- indexes (NTX)
 // Opens an NTX index on the current table: reads the header, compiles the key
 // expression and evaluates it once. A sharing violation sets NETERR, opens nothing.

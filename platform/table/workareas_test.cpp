@@ -546,11 +546,10 @@ TEST(Indexes, WritesWhileIndexesAreOpenRebuildThemAtClose) {
 }
 
 #ifndef _WIN32
-// Records appended to a table open exclusively are written by the file's
-// background writer thread. A write that failed there (a full disk) has been raised once the
-// wait for the queued writes returns, at the end of a carry; the close raises
-// it again and closes the table all the same.
-TEST(WorkAreas, AFailedQueuedWriteIsRaisedByTheWaitAndAgainByTheClose) {
+// A write of appended records that fails (a full disk) is raised by the
+// append that wrote them, naming the table; the close closes the table all
+// the same.
+TEST(WorkAreas, AFailedWriteOfAppendedRecordsIsRaisedAndTheCloseStillCloses) {
   TempDir tmp;
   const std::string path = tmp.file("full.dbf");
   DBCREATE(path, {{"NAZIV", 'C', 200, 0}});
@@ -566,14 +565,17 @@ TEST(WorkAreas, AFailedQueuedWriteIsRaisedByTheWaitAndAgainByTheClose) {
       DBAPPEND();
       FIELDPUT(1, Value::chr("x"));
     }
-    waitForQueuedWrites();
   } catch (const RuntimeError& e) {
     raised = true;
     EXPECT_EQ(e.info().file, path);
     EXPECT_EQ(e.info().kind, ErrorKind::IOError);
   }
-  EXPECT_TRUE(raised) << "the failed write was not raised by the end of the wait";
-  EXPECT_THROW(DBCLOSEAREA(), RuntimeError);
+  EXPECT_TRUE(raised) << "the failed write was not raised by the appends";
+  try {
+    DBCLOSEAREA();
+  } catch (const RuntimeError&) {
+    // the records still buffered fail again: the table closes all the same
+  }
   EXPECT_FALSE(USED());
 }
 #endif

@@ -3,6 +3,9 @@ POSIX file layer, stopped after every one of its file operations in turn;
 after each stop what is on disk and what one more run leaves are checked as
 crash_sweep.py says. The same sweep under Wine (tests/e2e/test_crash_stops.py)
 takes a spread sample of the stops, since each Wine run waits in its boxes.
+Every stop runs the configuration that ships, background threads and all;
+the sweep also checks that its stops held one during the backup's memo copy
+made ahead.
 
 Usage: test_crash_native.py --exe PATH_TO_dorvest_headless [--jobs N] [--stops all|K]
 """
@@ -55,6 +58,8 @@ def main():
         print(f"{sweep.operations} file operations in the run; stopping after {len(stops)} of them")
         with ThreadPoolExecutor(a.jobs) as pool:
             results = list(pool.map(sweep.stop_at, stops))
+        results.append(sweep.stop_until_held(set(stops)))
+        results.append(sweep.missing_moments())
         failed = [r for r in results if r]
         for r in failed[:20]:
             for p in r[:10]:

@@ -3,13 +3,19 @@ on disk after each stop and after one more run.
 
 The file layer counts every operation that changes the disk (create, write,
 truncate, flush, move, erase, make folder, set time). With VENKOR_STOP_AFTER=N
-the process ends at once right after the Nth; with VENKOR_OP_TRACE=FILE it
-appends one line per operation. A Sweep makes a fresh copy of one sample tree
-for every stop, so every stop starts from the same bytes:
+the process ends at once right after the Nth, on whatever thread made it;
+with VENKOR_OP_TRACE=FILE it appends one line per operation. A stop changes
+nothing else: the stopped run is the one that ships. Where a background
+thread makes some of the operations (the backup's memo copy made beside the
+table's), their order varies from run to run, so a stop at N is not tied to
+one operation: nothing below relies on the order, only on what must hold
+whatever operation the stop came after. A Sweep makes a fresh copy of one
+sample tree for every stop, so every stop starts from the same bytes:
 
   reference   one uninterrupted run: its trace gives the number of operations,
               its files the final state;
-  stop N      a run ended after operation N; then
+  stop N      a run ended after operation N (its trace tells which one:
+              stopped_after); then
               (a) every file is its old content or its complete new content:
                   each table is its old bytes with its old memo file, or its
                   new bytes with its new memo file; every other file of the run
@@ -23,6 +29,10 @@ for every stop, so every stop starts from the same bytes:
 A runner is a callable (data_dir, tool_dir, extra_env) -> exit code that runs
 the tool unattended with the data folder as its current directory and the
 tool's folder as its own.
+
+An operation of a backup copy made ahead (during_copy_ahead) is one on the
+temporary of a memo file's copy in the backup tree: that copy runs beside the
+table's copy on a background thread.
 """
 
 import os
@@ -59,11 +69,28 @@ def is_scratch(rel):
     return name.startswith(TEMPORARY_PREFIX) or name.startswith(NOTE_PREFIX) or name in LOG_NAMES
 
 
-def count_operations(trace_path):
+def read_trace(trace_path):
+    """[(operation, path as the tool spelled it)] by the number each was counted
+    as. Two threads may write their lines in the other order; and one may count
+    an operation after the stop's before the process has ended."""
     if not os.path.exists(trace_path):
-        return 0
+        return []
     with open(trace_path, "rb") as f:
-        return sum(1 for line in f if line.strip())
+        lines = [line.rstrip(b"\n").split(b"\t") for line in f if line.strip()]
+    return [(op.decode("ascii"), path.decode("cp1250"))
+            for _, op, path in sorted(lines, key=lambda parts: int(parts[0]))]
+
+
+def count_operations(trace_path):
+    return len(read_trace(trace_path))
+
+
+def during_copy_ahead(operation):
+    """True for an operation of the backup's memo copy made ahead."""
+    op, path = operation
+    name = path.replace("\\", "/").rsplit("/", 1)[-1].lower()
+    return (op in ("create", "write", "settime", "flush") and "qoroib.bck" in path.lower()
+            and name.startswith(TEMPORARY_PREFIX) and name.endswith((".dbt", ".fpt")))
 
 
 def is_whole_index(data):
@@ -111,7 +138,9 @@ class Sweep:
         code = self.runner(*self.reference, {"VENKOR_OP_TRACE": trace})
         if code != 0:
             raise AssertionError(f"the uninterrupted run ended with {code}")
-        self.operations = count_operations(trace)
+        self.trace = read_trace(trace)
+        self.operations = len(self.trace)
+        self.stopped_after = {}  # stop N -> the operation the run stopped after
         self.after = self._state(self.reference)
         self._check_final(self.after, "the reference run")
 
@@ -149,9 +178,15 @@ class Sweep:
         Returns a list of problems (empty when all holds)."""
         pair = self._fresh(f"stop{n}")
         problems = []
-        code = self.runner(*pair, {"VENKOR_STOP_AFTER": str(n)})
+        trace = os.path.join(os.path.dirname(pair[0]), "stop.trace")
+        code = self.runner(*pair, {"VENKOR_STOP_AFTER": str(n), "VENKOR_OP_TRACE": trace})
         if code != STOP_EXIT_CODE:
             problems.append(f"stop {n}: the run ended with {code}, not at the stop")
+        ops = read_trace(trace)
+        if len(ops) < n:
+            problems.append(f"stop {n}: the stopped run counted only {len(ops)} operations")
+        else:
+            self.stopped_after[n] = ops[n - 1]
         problems += [f"stop {n}: {p}" for p in self.check_consistent(self._state(pair))]
         code = self.runner(*pair, {})
         if code != 0:
@@ -218,6 +253,30 @@ class Sweep:
         if n <= count:
             return list(range(1, n + 1))
         return sorted({1 + round(i * (n - 1) / (count - 1)) for i in range(count)})
+
+    def copy_ahead_stops(self):
+        """The stop points at which the reference run made an operation of a
+        copy ahead: where a stop during one is likely (the order varies)."""
+        return [i + 1 for i, op in enumerate(self.trace) if during_copy_ahead(op)]
+
+    def stop_until_held(self, tried):
+        """Stops at the reference's copy-ahead operations not yet tried until
+        a stop falls during a copy made ahead (the order varies, so the same
+        N may land elsewhere). The problems those stops found."""
+        problems = []
+        for n in self.copy_ahead_stops():
+            if not self.missing_moments():
+                break
+            if n not in tried:
+                problems += self.stop_at(n)
+        return problems
+
+    def missing_moments(self):
+        """What the stops so far lack of the moments a sweep must hold: a stop
+        during a copy made ahead. [] when they hold it."""
+        if any(during_copy_ahead(op) for op in self.stopped_after.values()):
+            return []
+        return ["no stop fell during a backup copy made ahead (the memo copy beside the table's)"]
 
     def cleanup(self):
         shutil.rmtree(self.root, ignore_errors=True)

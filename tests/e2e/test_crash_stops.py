@@ -6,7 +6,8 @@ see crash_sweep.py for what must hold after each.
 Every run under Wine spends about ten seconds in its two timed boxes, so
 this test stops at a spread sample of the run's operations, on several Wine
 sessions at once; the native sweep stops at every one. VENKOR_CRASH_STOPS
-sets the number of stops (default 12; "all" for every operation).
+sets the number of stops (default 12; "all" for every operation). Either
+sweep adds stops at the backup's copy made ahead until one falls during it.
 """
 
 import os
@@ -79,6 +80,9 @@ class CrashStops(unittest.TestCase):
         with ThreadPoolExecutor(SESSIONS) as pool:
             results = list(pool.map(sweep.stop_at, stops))
         problems = [p for r in results for p in r]
+        # The spread sample holds a stop during the backup's copy made ahead.
+        problems += sweep.stop_until_held(set(stops))
+        problems += sweep.missing_moments()
         self.assertEqual(problems, [], "\n".join(problems[:40]))
 
 
