@@ -39,6 +39,22 @@ bool isTemporaryName(const std::string& fileName);
 // on one volume). Fails, changing nothing, when either file is open (the
 // POSIX twin sees the handles of file.h by their locks) or to is read-only.
 // The OsError names both files. A counted operation ("replace").
+//
+// The file at to keeps what it was marked as: a move takes the moved file's
+// attributes along, so just before it the temporary is given those of the
+// file it replaces.
+//   Windows: hidden, system and not-content-indexed. Archive stays set, as
+//     for any file whose content changed; read-only cannot come to this. A
+//     move that fails gives the temporary back its own attributes, since the
+//     system creates no file over a hidden or system one (a temporary left by
+//     a stop in between is erased by removeTemporaryFiles, which does not
+//     mind them). ReplaceFile would keep the attributes by itself, but it is
+//     not one step: it can fail half-way with the replaced file gone and the
+//     new content still under the temporary name.
+//   POSIX: the access rights (mode bits), and the DOS attributes that Wine
+//     and Samba keep in the extended attribute user.DOSATTRIB. The owner
+//     stays the temporary's: only the superuser may give a file away.
+// A to that does not exist yet gets the temporary's ordinary attributes.
 void replaceFile(const std::string& from, const std::string& to);
 
 // Writes bytes as the whole new content of path: into temporaryPathFor(path)

@@ -4,10 +4,12 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
+#include <vector>
 
 #include "platform/os/atomic_file.h"
 #include "platform/os/atomic_file_system.h"
@@ -48,12 +50,35 @@ void flushFolder(const std::string& folder) {
   ::close(fd);
 }
 
+// Where Wine and Samba keep a file's DOS attributes (hidden, system...).
+constexpr char kDosAttributes[] = "user.DOSATTRIB";
+
+// Gives the new content the replaced file's access rights and DOS attributes;
+// 0 done (or nothing to replace), else errno.
+int carryAttributes(const std::string& systemFrom, const std::string& systemTo) {
+  struct stat old;
+  if (::stat(systemTo.c_str(), &old) != 0 || !S_ISREG(old.st_mode)) return 0;
+  if (::chmod(systemFrom.c_str(), old.st_mode & 0777) != 0) return errno;
+  ssize_t size = ::getxattr(systemTo.c_str(), kDosAttributes, nullptr, 0);
+  std::vector<char> value(size > 0 ? static_cast<std::size_t>(size) : 0);
+  if (size > 0) size = ::getxattr(systemTo.c_str(), kDosAttributes, value.data(), value.size());
+  if (size < 0) {
+    // None, or a file system without them; a temporary an earlier run left may have its own.
+    ::removexattr(systemFrom.c_str(), kDosAttributes);
+    return 0;
+  }
+  return ::setxattr(systemFrom.c_str(), kDosAttributes, value.data(), static_cast<std::size_t>(size), 0) == 0
+             ? 0
+             : errno;
+}
+
 int moveReplacing(const std::string& from, const std::string& to) {
   ExclusiveProbe source(from), target(to);
   if (source.refused() || target.refused()) return EWOULDBLOCK;
   if (isReadOnlyFile(to)) return EACCES;
-  const std::string systemTo = nativePath(to);
-  if (::rename(nativePath(from).c_str(), systemTo.c_str()) != 0) return errno;
+  const std::string systemFrom = nativePath(from), systemTo = nativePath(to);
+  if (int failure = carryAttributes(systemFrom, systemTo)) return failure;
+  if (::rename(systemFrom.c_str(), systemTo.c_str()) != 0) return errno;
   flushFolder(systemFolderOf(systemTo));
   return 0;
 }

@@ -8,6 +8,7 @@
 #include "tests/support/scratch_folder_fixture.h"
 
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -16,6 +17,13 @@
 #include "platform/os/file.h"
 
 #include "tests/support/file_size_limit.h"
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <sys/stat.h>
+#include <sys/xattr.h>
+#endif
 
 namespace plat {
 namespace {
@@ -104,6 +112,78 @@ TEST_F(AtomicFile, ReplaceFileThatFailsChangesNothingAndNamesBothFiles) {
   EXPECT_EQ(read("KD.DBF"), "old");
   EXPECT_EQ(read("~TMP~KD.DBF"), "new");
 }
+
+#ifdef _WIN32
+TEST_F(AtomicFile, ReplaceFileKeepsWhatTheReplacedFileWasMarkedAs) {
+  const DWORD marks = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_READONLY;
+  auto marksOf = [&](const char* name) { return GetFileAttributesA(path(name).c_str()) & marks; };
+  for (DWORD old : {DWORD(FILE_ATTRIBUTE_HIDDEN), DWORD(FILE_ATTRIBUTE_SYSTEM),
+                    DWORD(FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM), DWORD(0)}) {
+    write("~TMP~RADN_1.NTX", "new index");
+    write("RADN_1.NTX", "old index");
+    ASSERT_TRUE(SetFileAttributesA(path("RADN_1.NTX").c_str(), old ? old : FILE_ATTRIBUTE_NORMAL));
+    replaceFile(path("~TMP~RADN_1.NTX"), path("RADN_1.NTX"));
+    EXPECT_EQ(read("RADN_1.NTX"), "new index") << old;
+    EXPECT_EQ(marksOf("RADN_1.NTX"), old);
+    EXPECT_TRUE(GetFileAttributesA(path("RADN_1.NTX").c_str()) & FILE_ATTRIBUTE_ARCHIVE) << "new content";
+    SetFileAttributesA(path("RADN_1.NTX").c_str(), FILE_ATTRIBUTE_NORMAL);
+  }
+  // A file made for the first time is an ordinary one.
+  write("~TMP~KGRUPA.DBF", "groups");
+  replaceFile(path("~TMP~KGRUPA.DBF"), path("KGRUPA.DBF"));
+  EXPECT_EQ(marksOf("KGRUPA.DBF"), 0u);
+
+  // A move that fails leaves the temporary as it was, so that it can be made anew.
+  write("~TMP~KD.NTX", "new");
+  write("KD.NTX", "old");
+  ASSERT_TRUE(SetFileAttributesA(path("KD.NTX").c_str(), FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM));
+  {
+    File held = File::open(path("KD.NTX"), FileAccess::Read, FileShare::DenyNone);
+    EXPECT_THROW(replaceFile(path("~TMP~KD.NTX"), path("KD.NTX")), OsError);
+  }
+  EXPECT_EQ(marksOf("~TMP~KD.NTX"), 0u);
+  EXPECT_NO_THROW(File::create(path("~TMP~KD.NTX")));
+  EXPECT_EQ(read("KD.NTX"), "old");
+}
+#else
+TEST_F(AtomicFile, ReplaceFileKeepsTheReplacedFilesRightsAndDosAttributes) {
+  const char kDos[] = "user.DOSATTRIB";
+  auto dosOf = [&](const char* name) {
+    char value[64];
+    ssize_t n = ::getxattr(path(name).c_str(), kDos, value, sizeof value);
+    return n < 0 ? std::string("none") : std::string(value, static_cast<std::size_t>(n));
+  };
+  auto modeOf = [&](const char* name) {
+    struct stat st {};
+    ::stat(path(name).c_str(), &st);
+    return st.st_mode & 0777;
+  };
+  write("probe", "");
+  const bool haveDos = ::setxattr(path("probe").c_str(), kDos, "0x2", 3, 0) == 0;
+  struct Case {
+    mode_t mode;
+    const char* dos;  // nullptr: none
+  } cases[] = {{0640, "0x2"}, {0600, "0x6"}, {0664, nullptr}, {0644, "0x22"}};
+  for (const Case& c : cases) {
+    fs::remove(dir_ / "RADN_1.NTX");
+    write("~TMP~RADN_1.NTX", "new index");
+    write("RADN_1.NTX", "old index");
+    if (haveDos) ::setxattr(path("~TMP~RADN_1.NTX").c_str(), kDos, "0x4", 3, 0);  // left by a stopped run
+    ::chmod(path("RADN_1.NTX").c_str(), c.mode);
+    if (haveDos && c.dos) ::setxattr(path("RADN_1.NTX").c_str(), kDos, c.dos, std::strlen(c.dos), 0);
+    replaceFile(path("~TMP~RADN_1.NTX"), path("RADN_1.NTX"));
+    EXPECT_EQ(read("RADN_1.NTX"), "new index");
+    EXPECT_EQ(modeOf("RADN_1.NTX"), c.mode);
+    if (haveDos) EXPECT_EQ(dosOf("RADN_1.NTX"), c.dos ? c.dos : "none") << c.mode;
+  }
+  // A file made for the first time keeps the rights it was made with.
+  write("~TMP~KGRUPA.DBF", "groups");
+  ::chmod(path("~TMP~KGRUPA.DBF").c_str(), 0604);
+  replaceFile(path("~TMP~KGRUPA.DBF"), path("KGRUPA.DBF"));
+  EXPECT_EQ(modeOf("KGRUPA.DBF"), 0604u);
+  if (haveDos) EXPECT_EQ(dosOf("KGRUPA.DBF"), "none");
+}
+#endif
 
 TEST_F(AtomicFile, WriteFileAtomicallyGivesTheWholeNewContentAndNoTemporary) {
   writeFileAtomically(path("GOTOV.TXT"), "first");
