@@ -69,16 +69,22 @@ def is_scratch(rel):
     return name.startswith(TEMPORARY_PREFIX) or name.startswith(NOTE_PREFIX) or name in LOG_NAMES
 
 
-def read_trace(trace_path):
-    """[(operation, path as the tool spelled it)] by the number each was counted
-    as. Two threads may write their lines in the other order; and one may count
-    an operation after the stop's before the process has ended."""
+def read_numbered_trace(trace_path):
+    """{number the operation was counted as: (operation, path as the tool
+    spelled it)}. Where threads count, a stopped run's trace may lack a line:
+    one thread may take a number, another the next one, and the second write
+    its line and end the process at its stop before the first wrote its own."""
     if not os.path.exists(trace_path):
-        return []
+        return {}
     with open(trace_path, "rb") as f:
         lines = [line.rstrip(b"\n").split(b"\t") for line in f if line.strip()]
-    return [(op.decode("ascii"), path.decode("cp1250"))
-            for _, op, path in sorted(lines, key=lambda parts: int(parts[0]))]
+    return {int(n): (op.decode("ascii"), path.decode("cp1250")) for n, op, path in lines}
+
+
+def read_trace(trace_path):
+    """[(operation, path)] of a whole run's trace, in the order counted."""
+    numbered = read_numbered_trace(trace_path)
+    return [numbered[n] for n in sorted(numbered)]
 
 
 def count_operations(trace_path):
@@ -182,11 +188,11 @@ class Sweep:
         code = self.runner(*pair, {"VENKOR_STOP_AFTER": str(n), "VENKOR_OP_TRACE": trace})
         if code != STOP_EXIT_CODE:
             problems.append(f"stop {n}: the run ended with {code}, not at the stop")
-        ops = read_trace(trace)
-        if len(ops) < n:
-            problems.append(f"stop {n}: the stopped run counted only {len(ops)} operations")
+        ops = read_numbered_trace(trace)
+        if n in ops:
+            self.stopped_after[n] = ops[n]
         else:
-            self.stopped_after[n] = ops[n - 1]
+            problems.append(f"stop {n}: the stopped run's trace has no operation {n}")
         problems += [f"stop {n}: {p}" for p in self.check_consistent(self._state(pair))]
         code = self.runner(*pair, {})
         if code != 0:
