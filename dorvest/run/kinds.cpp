@@ -115,15 +115,6 @@ const KindSpec& kindFor(Migration migration) {
   return kinds[static_cast<int>(migration)];
 }
 
-std::vector<int> createdIndexKeySizes(Migration migration) {
-  std::vector<int> sizes;
-  if (migration != Migration::Partners) return sizes;
-  for (const CreatedIndex& index : kPartnerIndexes)
-    for (const plat::FieldDesc& f : *kindFor(migration).layout)
-      if (f.name == index.keyField) sizes.push_back(f.len);
-  return sizes;
-}
-
 MigrationOutcome runMigration(Migration migration, const std::string& path) {
   return runMigrationFrame(path, kindFor(migration));
 }

@@ -52,10 +52,6 @@ void NAPRAVIKGRUPA(const std::string& path);
 // The kind data of a migration of the dispatch table.
 const KindSpec& kindFor(Migration migration);
 
-// The key sizes of the indexes the migration creates with the new table
-// (the plain partners' KD_PB and KD_VB); none for the others.
-std::vector<int> createdIndexKeySizes(Migration migration);
-
 // The migration of the dispatch table for a table of that kind.
 MigrationOutcome runMigration(Migration migration, const std::string& path);
 

@@ -65,13 +65,6 @@ void reindexWith(const std::string& rawPath, const std::string& choice, const Re
   }
 }
 
-void prepareReindexMemory(const std::string& rawPath, std::uint32_t records,
-                          const std::vector<int>& createdKeySizes) {
-  const std::string path = allTrim(rawPath);
-  if (!namesADbf(path)) return;
-  plat::NtxAhead::prepareMemory(records, indexPathsOf(discoverIndexFiles(path)), createdKeySizes);
-}
-
 void REINDEKSIRAJ(const std::string& path, const std::string& choice) {
   ReindexHooks hooks;
   hooks.log = [](const std::string& text) { logLine(text); };

@@ -20,7 +20,6 @@
 // a damaged header or a key expression that fails is a runtime error.
 #pragma once
 
-#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -30,13 +29,6 @@
 namespace dorvest {
 
 void REINDEKSIRAJ(const std::string& path, const std::string& choice);
-
-// Makes ready, on a thread of its own, the memory that the rebuild of the
-// index files REINDEKSIRAJ finds for `path` will take, for a table of
-// `records` records that by then also has indexes of `createdKeySizes`
-// (platform/table/ntx_ahead.h). Returns at once; changes no file.
-void prepareReindexMemory(const std::string& path, std::uint32_t records,
-                          const std::vector<int>& createdKeySizes);
 
 // What the rebuild reaches outside the table engine, so that tests can run it
 // without the window: the log line, the step label and the message pump.

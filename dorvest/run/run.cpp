@@ -38,7 +38,6 @@
 #include "platform/os/atomic_file.h"
 #include "platform/os/file.h"
 #include "platform/os/files.h"
-#include "platform/table/ntx_ahead.h"
 #include "platform/table/settings.h"
 #include "platform/table/table_names.h"
 #include "platform/table/workareas.h"
@@ -82,14 +81,6 @@ void removeTemporariesBeside(const std::string& path) {
 bool convert(const std::string& path, const DispatchDecision& decision) {
   logLine("Radim novu " + path);
   plat::DBSELECTAREA("1");
-  // The memory the index builds after the migration will take is preallocated
-  // (each page touched once) on a background thread while the backup waits
-  // for the disk.
-  const std::vector<int> created = createdIndexKeySizes(decision.migration);
-  if (checked("check2"))
-    prepareReindexMemory(path, plat::RECCOUNT(), created);
-  else
-    plat::NtxAhead::prepareMemory(plat::RECCOUNT(), {}, created);
   plat::DBCLOSEAREA();
   if (decision.backupMemo)
     BACKUP(path, plat::memoFileOf(path, "dbt", plat::ExtensionCase::AsGiven));

@@ -12,7 +12,6 @@
 #include "platform/table/ntx_index.h"
 #include "platform/table/ntx_rebuild.h"
 #include "platform/table/ntx_sort.h"
-#include "platform/table/scratch_memory.h"
 
 namespace plat {
 
@@ -271,37 +270,6 @@ void start(RecordSource& table, std::vector<std::unique_ptr<NtxAhead::Entry>> wa
 }
 
 }  // namespace
-
-void NtxAhead::prepareMemory(std::uint32_t records, const std::vector<std::string>& paths,
-                             const std::vector<int>& moreKeySizes) {
-  std::vector<int> keySizes;
-  for (const std::string& path : paths)
-    if (std::optional<NtxHeader> h = readHeader(path)) keySizes.push_back(h->keySize);
-  keySizes.insert(keySizes.end(), moreKeySizes.begin(), moreKeySizes.end());
-  // What a pass and its sorts ask for: each index's keys, and its sort order.
-  std::vector<std::size_t> sizes;
-  std::size_t budget = kKeyBudget;
-  for (int keySize : keySizes) {
-    const std::size_t keys = keyBytes(records, keySize);
-    const std::size_t order = orderBytes(records);
-    if (keySize <= 0 || keys + order > budget) continue;
-    budget -= keys + order;
-    sizes.push_back(keys);
-    sizes.push_back(order);
-  }
-  if (sizes.empty() || records == 0) return;
-  try {
-    std::thread([sizes] {
-      try {
-        ScratchBuffer::prepare(sizes);
-      } catch (...) {
-        // Not made ready: the builds ask for it at their turn, as without.
-      }
-    }).detach();
-  } catch (...) {
-    // No thread to be had: the builds pay for their memory themselves.
-  }
-}
 
 NtxAhead NtxAhead::rebuilds(RecordSource& table, const std::vector<std::string>& paths) {
   std::vector<std::unique_ptr<Entry>> wanted;

@@ -69,15 +69,6 @@ class NtxAhead {
   // Creations of new index files over `table`.
   static NtxAhead creations(RecordSource& table, const std::vector<Creation>& wanted);
 
-  // Makes ready, on a thread of its own, the memory that the builds ahead
-  // over a table of `records` records will take (scratch_memory.h): for the
-  // index files `paths` (their key sizes read from their headers) and for
-  // indexes of `moreKeySizes` to be created, within kKeyBudget. Returns at
-  // once; a file that cannot be read, or no thread to be had, only means
-  // less is made ready.
-  static void prepareMemory(std::uint32_t records, const std::vector<std::string>& paths,
-                            const std::vector<int>& moreKeySizes);
-
   // How many of its files a rebuild or creation has taken so far.
   std::size_t takenCount() const;
 

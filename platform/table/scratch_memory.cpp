@@ -95,19 +95,6 @@ void ScratchBuffer::release() {
   size_ = capacity_ = 0;
 }
 
-void ScratchBuffer::prepare(const std::vector<std::size_t>& sizes) {
-  // Every block is held until all are made, so that no two requests are
-  // served by one block.
-  constexpr std::size_t kPage = 4096;
-  std::vector<ScratchBuffer> made;
-  made.reserve(sizes.size());
-  for (std::size_t bytes : sizes) {
-    made.emplace_back(bytes);
-    ScratchBuffer& b = made.back();
-    for (std::size_t at = 0; at < b.capacity_; at += kPage) b.block_[at] = 0;
-  }
-}
-
 std::size_t ScratchBuffer::keptBytes() {
   Pool& p = pool();
   std::lock_guard<std::mutex> held(p.lock);

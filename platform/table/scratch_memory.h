@@ -13,17 +13,11 @@
 //
 // Contents are not cleared: a new buffer holds whatever its block held. The
 // pool may be used from several threads (index builds sort on their own).
-//
-// The same fault cost falls on the first use of every block a run needs, on
-// the run's busiest path. prepare() pays it ahead, on a thread that has
-// nothing else to do (while a copy waits for the disk, say): each block it
-// makes is touched page by page and then kept for the request it was made for.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <vector>
 
 namespace plat {
 
@@ -43,12 +37,6 @@ class ScratchBuffer {
   std::uint8_t* data() { return block_.get(); }
   const std::uint8_t* data() const { return block_.get(); }
   std::size_t size() const { return size_; }  // the bytes asked for; the block may be larger
-
-  // Makes a block for each of these request sizes, touches every page of it,
-  // and gives it to the pool, which keeps what it has room for. A request
-  // that a kept block already serves reuses it. Raises std::bad_alloc when the
-  // memory is not there.
-  static void prepare(const std::vector<std::size_t>& sizes);
 
   // Bytes the pool keeps at the moment (for tests and benchmarks).
   static std::size_t keptBytes();

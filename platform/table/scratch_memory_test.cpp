@@ -1,7 +1,6 @@
 // The kept work buffers: a released block serves the next request it is
 // large enough for, the pool keeps the larger blocks when it is full, a
-// block beyond the byte limit is freed instead of kept, and blocks made
-// ahead serve the requests they were made for.
+// block beyond the byte limit is freed instead of kept.
 #include "platform/table/scratch_memory.h"
 
 #include <gtest/gtest.h>
@@ -42,24 +41,6 @@ TEST(ScratchBuffer, AFullPoolKeepsTheLargerBlocksWithinItsByteLimit) {
     ScratchBuffer huge(ScratchBuffer::kKeptBytes + 1);
   }
   EXPECT_EQ(ScratchBuffer::keptBytes(), before);  // beyond the limit: not kept
-}
-
-// Blocks made ahead serve the requests they were made for, each from the
-// pool, none with a block of its own; sizes the pool already had a block for
-// reuse it.
-TEST(ScratchBuffer, PreparedBlocksServeTheirRequestsFromThePool) {
-  const std::vector<std::size_t> sizes{std::size_t{5} << 20, std::size_t{2} << 20, std::size_t{2} << 20};
-  ScratchBuffer::prepare(sizes);
-  std::vector<ScratchBuffer> served;
-  for (std::size_t s : sizes) {
-    const std::size_t kept = ScratchBuffer::keptBytes();
-    served.emplace_back(s);
-    EXPECT_LT(ScratchBuffer::keptBytes(), kept) << s;
-  }
-  served.clear();
-  const std::size_t kept = ScratchBuffer::keptBytes();
-  ScratchBuffer::prepare(sizes);  // all three are kept already: no block is added
-  EXPECT_EQ(ScratchBuffer::keptBytes(), kept);
 }
 
 }  // namespace
