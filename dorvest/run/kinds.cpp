@@ -4,7 +4,7 @@
 #include "dorvest/core/path_split.h"
 #include "dorvest/core/printer_fix.h"
 #include "platform/base/error.h"
-#include "platform/table/ntx_ahead.h"
+#include "platform/table/ntx_table_indexes.h"
 #include "platform/table/table_names.h"
 #include "platform/table/workareas.h"
 
@@ -42,13 +42,11 @@ constexpr CreatedIndex kPartnerIndexes[] = {{"KD_PB", "POR_BR"}, {"KD_VB", "VAN_
 // built on the filled table, under the code page it was opened with; they
 // take their names with the table.
 void buildPartnerIndexes(const std::string& folder, StagedFiles& staged) {
-  std::vector<plat::NtxAhead::Creation> wanted;
+  std::vector<plat::NtxIndexJob> jobs;
   for (const CreatedIndex& index : kPartnerIndexes)
-    wanted.push_back({staged.stage(plat::indexFileOf(inFolder(folder, index.name))), index.keyField});
-  // Both built in one pass over the new table, each sorted and written on a
-  // background thread; each creation below then only moves its file in.
-  const plat::NtxAhead ahead = plat::NtxAhead::creations(plat::currentTable(), wanted);
-  for (const plat::NtxAhead::Creation& c : wanted) plat::DBCREATEINDEX(c.path, c.keyText);
+    jobs.push_back({staged.stage(plat::indexFileOf(inFolder(folder, index.name))), true, index.keyField, false});
+  // Both in one pass over the new table (ntx_table_indexes.h).
+  plat::rebuildNtxIndexes(plat::currentTable(), jobs);
 }
 
 KindSpec makeKind(const char* workingCopy, const plat::Layout& layout, CarryMethod method) {

@@ -2,7 +2,8 @@
 
 #include "dorvest/common/log.h"
 #include "platform/table/codepage.h"
-#include "platform/table/ntx_ahead.h"
+#include "platform/table/ntx_table_indexes.h"
+#include "platform/table/table_names.h"
 #include "platform/table/workareas.h"
 #include "platform/ui/toolkit.h"
 
@@ -35,34 +36,39 @@ void reindexWith(const std::string& rawPath, const std::string& choice, const Re
   if (!namesADbf(path)) return;
 
   const std::vector<std::string> indexPaths = indexPathsOf(hooks.discover(path));
-  // Every index file is built once the table is first open, in one pass over
-  // it, each sorted and written on a thread of its own; each rebuild below
-  // then only moves its file in (ntx_ahead.h).
-  plat::NtxAhead ahead;
-  bool builtAhead = false;
-  for (const std::string& indexPath : indexPaths) {
-    hooks.log("Indeks (" + choice + "):" + indexPath);
-    hooks.setStepLabel("Indeks:" + indexPath);
+  if (indexPaths.empty()) return;
+  // Each index's turn begins with its log line and step label.
+  auto announce = [&](std::size_t i) {
+    hooks.log("Indeks (" + choice + "):" + indexPaths[i]);
+    hooks.setStepLabel("Indeks:" + indexPaths[i]);
     plat::DBSELECTAREA("1");
     hooks.pumpMessages();
-    // The table's code page is the process code page in both branches, so no
-    // text is translated while keys are built.
-    if (choice == "437") {
-      plat::SETCODEPAGE("EN");
-      plat::DBUSEAREA(false, "", path, "", false, false, "");
-    } else {
-      plat::SETCODEPAGE("HR852");
-      plat::DBUSEAREA(false, "", path, "", false, false, "HR852");
-    }
-    if (!builtAhead && plat::USED()) {
-      ahead = plat::NtxAhead::rebuilds(plat::currentTable(), indexPaths);
-      builtAhead = true;
-    }
-    plat::DBSETINDEX(indexPath);
-    plat::ORDLISTREBUILD();
-    plat::DBSELECTAREA("1");
-    plat::DBCLOSEAREA();
+  };
+  announce(0);
+  // The table's code page is the process code page in both branches, so no
+  // text is translated while keys are built.
+  if (choice == "437") {
+    plat::SETCODEPAGE("EN");
+    plat::DBUSEAREA(false, "", path, "", false, false, "");
+  } else {
+    plat::SETCODEPAGE("HR852");
+    plat::DBUSEAREA(false, "", path, "", false, false, "HR852");
   }
+  // A table another process holds opened nothing: the NoTable error of the
+  // first index's open, as when each index opened it.
+  plat::RecordSource& table = plat::currentTable();
+  std::vector<plat::NtxIndexJob> jobs;
+  for (const std::string& indexPath : indexPaths) {
+    plat::NtxIndexJob rebuild;
+    rebuild.path = plat::indexFileOf(indexPath);  // as DBSETINDEX names it
+    jobs.push_back(rebuild);
+  }
+  // All of them in one pass over the table (ntx_table_indexes.h).
+  plat::rebuildNtxIndexes(table, jobs, [&](std::size_t i) {
+    if (i > 0) announce(i);
+  });
+  plat::DBSELECTAREA("1");
+  plat::DBCLOSEAREA();
 }
 
 void REINDEKSIRAJ(const std::string& path, const std::string& choice) {

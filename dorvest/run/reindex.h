@@ -1,23 +1,27 @@
 // The index rebuild: every NTX file of one DBF table rebuilt from the key
-// expression stored in it, each on a fresh exclusive open of the table.
+// expression stored in it, all of them in one pass over the table.
 //
 // REINDEKSIRAJ(path, choice):
 //   1. trim the path; log "Reindeksiram " + path (always, before any test);
 //   2. return unless the last three characters upper-case to "DBF";
-//   3. find the index files (index_discovery.h); for each, in list order:
-//      log "Indeks (" + choice + "):" + folder + name; set "LABEL2" of "Form"
-//      to "Indeks:" + folder + name; select area "1"; pump pending messages;
-//      choice "437": process code page "EN" and open the table with no code
-//      page of its own; any other choice: "HR852", opened with "HR852";
-//      (exclusive, read-write, default driver, area reused); open the index
-//      file; rebuild it; select area "1" and close it.
+//   3. find the index files (index_discovery.h); none: done;
+//   4. the first index's turn begins: log "Indeks (" + choice + "):" + folder
+//      + name; set "LABEL2" of "Form" to "Indeks:" + folder + name; select
+//      area "1"; pump pending messages;
+//   5. choice "437": process code page "EN" and open the table with no code
+//      page of its own; any other choice: "HR852", opened with "HR852"
+//      (exclusive, read-write, default driver, area reused);
+//   6. rebuild every index file in list order (platform/table/
+//      ntx_table_indexes.h), each later one's turn beginning with the same
+//      log line, label, selection and pump as the first's;
+//   7. select area "1" and close it.
 // The rebuild never creates or deletes an index file.
 //
 // Failures are the engine's: a table held by another process fails its open
-// softly, and the index open on the empty area that follows is a runtime
-// error (NoTable) that ends the program through the error handler; an index
-// file held elsewhere sets NETERR, nothing is open, the rebuild does nothing;
-// a damaged header or a key expression that fails is a runtime error.
+// softly, and the empty area is a runtime error (NoTable) that ends the
+// program through the error handler; an index file held elsewhere is passed
+// over; a damaged header or a key expression that fails is a runtime error
+// at that index's turn, the indexes before it rebuilt.
 #pragma once
 
 #include <functional>

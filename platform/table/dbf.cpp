@@ -286,7 +286,6 @@ void DbfTable::loadWindow(std::uint32_t recNo) {
 
 void DbfTable::markDirty(std::uint32_t recNo) {
   changed_ = true;
-  ++writes_;
   if (dirtyFirst_ == 0) {
     dirtyFirst_ = dirtyLast_ = recNo;
   } else {
@@ -314,19 +313,6 @@ std::unique_ptr<RecordSource> DbfTable::readerForThread() {
   t->blank_ = blank_;
   t->goTo(1);
   return t;
-}
-
-std::string DbfTable::contentStamp() const {
-  std::string stamp;
-  for (char c : path_) stamp += (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : (c == '/' ? '\\' : c);
-  stamp += '|' + std::to_string(static_cast<int>(codePage_)) + '|' + std::to_string(recCount_) + '|';
-  // A table written since its open is told by its own writes (its file changes
-  // with every flush of them); one only read, by its file.
-  if (changed_)
-    stamp += "open " + std::to_string(openNumber_) + '|' + std::to_string(writes_);
-  else
-    stamp += std::to_string(file_.size()) + '|' + std::to_string(file_.lastWriteTime());
-  return stamp;
 }
 
 void DbfTable::writeHeaderDateAndCount() {

@@ -73,10 +73,6 @@ class DbfTable final : public RecordSource {
   bool isDeleted() const override { return current_ <= recCount_ && record_[0] == kDbfDeleted; }
   Value fieldValue(std::size_t index) override;
   const std::uint8_t* storedField(std::size_t index) override { return record_ + layout_.fields[index].offset; }
-  // The path, code page and record count with the file's size and time of
-  // its last write; for a table written since its open, the open's own number
-  // and the count of its writes instead, so that it matches only itself.
-  std::string contentStamp() const override;
   // Writes this table's changed records first; the reader has a record window
   // of its own over a duplicate of the table's handle, and no memo file.
   std::unique_ptr<RecordSource> readerForThread() override;
@@ -156,7 +152,6 @@ class DbfTable final : public RecordSource {
   std::uint32_t recCount_ = 0;    // records, appended ones included
   std::uint32_t diskCount_ = 0;   // records the on-disk header counts
   bool changed_ = false;          // any write since open: the header date is renewed
-  std::uint64_t writes_ = 0;      // record writes since open
   std::uint64_t openNumber_ = 0;  // this open's place among the process's opens
 
   // Record window: records [windowFirst_, windowFirst_ + windowCount_).

@@ -4,15 +4,12 @@
 #include <vector>
 
 #include "platform/base/error.h"
-#include "platform/table/ntx_ahead.h"
 #include "platform/table/ntx_rebuild.h"
 #include "platform/table/replacing_write.h"
 
 namespace plat {
 
-namespace {
-
-NtxHeader readHeader(const File& f, const std::string& path) {
+NtxHeader readNtxHeader(const File& f, const std::string& path) {
   std::array<std::uint8_t, kNtxPageSize> page{};
   std::uint64_t size = f.size();
   std::size_t got = f.readAt(0, page.data(), page.size());
@@ -21,6 +18,8 @@ NtxHeader readHeader(const File& f, const std::string& path) {
                  "read index header");
   return decodeNtxHeader(page, size, path);
 }
+
+namespace {
 
 NtxKeyFormat firstKeyFormat(RecordSource& table, const KeyExpression& expr) {
   return ntxKeyFormatOf(expr.evaluate(table), expr.file(), expr.text());
@@ -59,7 +58,7 @@ NtxIndex::NtxIndex(File file, std::string path, NtxHeader header, KeyExpression 
 
 std::unique_ptr<NtxIndex> NtxIndex::open(const std::string& path, RecordSource& table) {
   File f = File::open(path, FileAccess::ReadWrite, FileShare::Exclusive);
-  NtxHeader h = readHeader(f, path);
+  NtxHeader h = readNtxHeader(f, path);
   KeyExpression expr = KeyExpression::compile(h.expression, table, path);
   NtxKeyFormat format = firstKeyFormat(table, expr);
   return std::unique_ptr<NtxIndex>(new NtxIndex(std::move(f), path, std::move(h), std::move(expr), format));
@@ -73,41 +72,28 @@ std::unique_ptr<NtxIndex> NtxIndex::create(const std::string& path, const std::s
           "create index", path);
   KeyExpression expr = KeyExpression::compile(keyText, table, path);
   NtxKeyFormat format = firstKeyFormat(table, expr);
+  NtxBuild build(table, expr, format, unique);
   NtxHeader h;
-  std::unique_ptr<ReplacingWrite> out;
-  if (auto ahead = takeNtxCreatedAhead(path, keyText, unique, format, table)) {
-    out = std::move(ahead->file);
-    h = std::move(ahead->header);
-  } else {
-    NtxBuild build(table, expr, format, unique);
-    h.version = 1;
-    h.expression = keyText;
-    h.unique = unique;
-    out = std::make_unique<ReplacingWrite>(path);
-    h = ntxWriteTemporary(*out, build, h);
-  }
-  out->replace();
+  h.version = 1;
+  h.expression = keyText;
+  h.unique = unique;
+  ReplacingWrite out(path);
+  h = ntxWriteTemporary(out, build, h);
+  out.replace();
   File f = openIndexFile(path);
   return std::unique_ptr<NtxIndex>(new NtxIndex(std::move(f), path, std::move(h), std::move(expr), format));
 }
 
 void NtxIndex::rebuild(RecordSource& table) {
   NtxKeyFormat format = firstKeyFormat(table, expr_);
-  NtxHeader h;
-  std::unique_ptr<ReplacingWrite> out;
-  if (auto ahead = takeNtxRebuiltAhead(path_, header_, format, table)) {
-    out = std::move(ahead->file);
-    h = std::move(ahead->header);
-  } else {
-    NtxBuild build(table, expr_, format, header_.unique);
-    h = header_;
-    h.version = static_cast<std::uint16_t>(header_.version + 1);
-    out = std::make_unique<ReplacingWrite>(path_);
-    h = ntxWriteTemporary(*out, build, h);
-  }
+  NtxBuild build(table, expr_, format, header_.unique);
+  NtxHeader h = header_;
+  h.version = static_cast<std::uint16_t>(header_.version + 1);
+  ReplacingWrite out(path_);
+  h = ntxWriteTemporary(out, build, h);
   file_.close();  // the system replaces no open file
   try {
-    out->replace();
+    out.replace();
   } catch (...) {
     try {
       file_ = openIndexFile(path_);  // the old index is still at the path

@@ -12,7 +12,8 @@
 // temporary name beside it, flushed, and moved over the index in one step
 // (replacing_write.h), and the index is open on the new file afterwards. A
 // failure at any point, or a stop of the process, leaves the old file at the
-// path as it was; a failure also removes the temporary.
+// path as it was; a failure also removes the temporary. A table's indexes are
+// rebuilt together, in one pass over its records, by ntx_table_indexes.h.
 #pragma once
 
 #include <memory>
@@ -51,6 +52,10 @@ class NtxIndex : public OpenIndex {
   KeyExpression expr_;
   NtxKeyFormat format_;
 };
+
+// The header of the index file `f` opened at `path`, checked: Corruption when
+// the file is too short for it or its fields are not an NTX header's.
+NtxHeader readNtxHeader(const File& f, const std::string& path);
 
 // True when the two paths name one file as the engine compares index paths:
 // ASCII letters without regard to case, '/' and backslash alike.

@@ -10,23 +10,6 @@ namespace plat {
 
 namespace {
 
-// Puts the table back where it was, also when a key fails to evaluate.
-class PositionGuard {
- public:
-  explicit PositionGuard(RecordSource& t) : t_(t), recNo_(t.recNo()) {}
-  ~PositionGuard() {
-    try {
-      t_.goTo(recNo_);
-    } catch (...) {
-      // The error that is unwinding is the one to report.
-    }
-  }
-
- private:
-  RecordSource& t_;
-  std::uint32_t recNo_;
-};
-
 class PageToBytes : public NtxPageSink {
  public:
   explicit PageToBytes(ByteSink& out) : out_(out) {}
@@ -81,7 +64,7 @@ void ntxWriteKey(RecordSource& table, const KeyExpression& expr, const NtxKeyFor
 NtxBuild::NtxBuild(RecordSource& table, const KeyExpression& expr, const NtxKeyFormat& format, bool unique)
     : format_(format), keys_(format.size) {
   {
-    PositionGuard guard(table);
+    RecordPositionGuard guard(table);  // also when a key fails
     std::uint32_t n = table.recCount();
     keys_.reserve(n);
     for (std::uint32_t rec = 1; rec <= n; ++rec) {

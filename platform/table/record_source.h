@@ -42,17 +42,31 @@ class RecordSource {
   // What key building reads instead of making a value per record.
   virtual const std::uint8_t* storedField(std::size_t index) { return nullptr; }
 
-  // What tells this table's records apart from any other state of them: two
-  // sources with the same non-empty stamp hold the same records, so keys built
-  // over one stand for keys built over the other (ntx_ahead.h). "" when the
-  // source cannot tell; such a source matches nothing.
-  virtual std::string contentStamp() const { return {}; }
-
   // A second, read-only source over the same records for another thread to
   // read while this one waits, positioned at record 1; nullptr when the source
   // has none. It may lack what this source reads from elsewhere (a memo
   // file): reading that raises.
   virtual std::unique_ptr<RecordSource> readerForThread() { return nullptr; }
+};
+
+// Puts a source back on the record it stood on when this was made, also when
+// an error unwinds past it (that error is then the one to report).
+class RecordPositionGuard {
+ public:
+  explicit RecordPositionGuard(RecordSource& source) : source_(source), recNo_(source.recNo()) {}
+  ~RecordPositionGuard() {
+    try {
+      source_.goTo(recNo_);
+    } catch (...) {
+      // The error that is unwinding, or none, is the one to report.
+    }
+  }
+  RecordPositionGuard(const RecordPositionGuard&) = delete;
+  RecordPositionGuard& operator=(const RecordPositionGuard&) = delete;
+
+ private:
+  RecordSource& source_;
+  std::uint32_t recNo_;
 };
 
 // An index open on a work area's table. The NTX layer implements it; the work
