@@ -43,8 +43,10 @@ constexpr CreatedIndex kPartnerIndexes[] = {{"KD_PB", "POR_BR"}, {"KD_VB", "VAN_
 // take their names with the table.
 void buildPartnerIndexes(const std::string& folder, StagedFiles& staged) {
   std::vector<plat::NtxIndexJob> jobs;
-  for (const CreatedIndex& index : kPartnerIndexes)
-    jobs.push_back({staged.stage(plat::indexFileOf(inFolder(folder, index.name))), true, index.keyField, false});
+  for (const CreatedIndex& index : kPartnerIndexes) {
+    const std::string name = plat::indexFileOf(inFolder(folder, index.name));
+    jobs.push_back({staged.stage(name), true, index.keyField, false, name});
+  }
   // Both in one pass over the new table (ntx_table_indexes.h).
   plat::rebuildNtxIndexes(plat::currentTable(), jobs);
 }

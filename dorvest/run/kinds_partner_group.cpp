@@ -10,6 +10,7 @@
 #include "dorvest/run/kinds.h"
 #include "dorvest/run/staged_files.h"
 #include "platform/base/error.h"
+#include "platform/table/ntx_table_indexes.h"
 #include "platform/table/table_names.h"
 #include "platform/table/workareas.h"
 #include "platform/ui/toolkit.h"
@@ -40,7 +41,7 @@ void NAPRAVIKGRUPA(const std::string& path) {
   plat::DBSELECTAREA("3");
   if (!OTVORI(newTable)) plat::raise(plat::ErrorKind::IOError, "the new table is not there", "OTVORI", newTable);
   logLine("Radim index " + inFolder(folder, "KGRUPA.NTX"));
-  plat::DBCREATEINDEX(newIndex, "BROJ");
+  plat::rebuildNtxIndexes(plat::currentTable(), {{newIndex, true, "BROJ", false, indexName}});
   plat::DBCLOSEAREA();
   memo.commit();
   index.commit();

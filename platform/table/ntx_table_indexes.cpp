@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "platform/base/error.h"
+#include "platform/os/atomic_file.h"
 #include "platform/os/background.h"
 #include "platform/os/file.h"
 #include "platform/table/keyexpr.h"
@@ -37,6 +38,7 @@ struct Index {
   TaskGroup writing;  // last: destroyed first, so that its task ends before what it writes to
 
   bool usable() const { return !heldElsewhere && !failure; }
+  const std::string& shown() const { return job->shownAs.empty() ? job->path : job->shownAs; }
   std::size_t passBytes(std::uint32_t records) const {
     return static_cast<std::size_t>(records) * (static_cast<std::size_t>(format.size) + sizeof(NtxSortItem));
   }
@@ -52,7 +54,7 @@ void setUp(Index& x, RecordSource& table) {
       if (job.keyText.size() > kMaxKeyExpressionBytes)
         raise(ErrorKind::InvalidArgument,
               "key expression of " + std::to_string(job.keyText.size()) + " bytes does not fit the index header",
-              "create index", job.path);
+              "create index", x.shown());
       x.from.version = 0;  // written as version 1
       x.from.expression = job.keyText;
       x.from.unique = job.unique;
@@ -66,7 +68,7 @@ void setUp(Index& x, RecordSource& table) {
       }
       x.from = readNtxHeader(x.held, job.path);
     }
-    x.expr = KeyExpression::compile(x.from.expression, table, job.path);
+    x.expr = KeyExpression::compile(x.from.expression, table, x.shown());
     x.format = ntxKeyFormatOf(x.expr->evaluate(table), x.expr->file(), x.expr->text());
   } catch (...) {
     x.failure = std::current_exception();
@@ -127,13 +129,34 @@ void write(Index& x, CodePage page) {
   }
 }
 
+// Raises `failure` naming the index as the operator knows it where it names
+// the file written (the temporary) or the path it goes to.
+[[noreturn]] void raiseNamed(const Index& x, const std::exception_ptr& failure) {
+  try {
+    std::rethrow_exception(failure);
+  } catch (const RuntimeError& e) {
+    const std::string& file = e.info().file;
+    if (file == x.shown() ||
+        !(sameIndexPath(file, x.job->path) || sameIndexPath(file, temporaryPathFor(x.job->path))))
+      throw;
+    ErrorInfo info = e.info();
+    info.file = x.shown();
+    if (const auto* os = dynamic_cast<const OsError*>(&e)) throw OsError(info, os->isSharingViolation());
+    throw RuntimeError(info);
+  }
+}
+
 // The index's turn: its file moved into place, or its failure raised.
 void moveIntoPlace(Index& x) {
   if (x.heldElsewhere) return;
   x.writing.wait();  // the task keeps its own failure
-  if (x.failure) std::rethrow_exception(x.failure);
-  x.held.close();  // the system replaces no open file
-  x.out->replace();
+  if (x.failure) raiseNamed(x, x.failure);
+  try {
+    x.held.close();  // the system replaces no open file
+    x.out->replace();
+  } catch (...) {
+    raiseNamed(x, std::current_exception());
+  }
 }
 
 }  // namespace

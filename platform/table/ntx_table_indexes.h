@@ -21,6 +21,8 @@
 //     before anything of the ones after it is; their temporaries are removed;
 //   - an index file another process holds (a sharing violation at its open)
 //     is left alone, as DBSETINDEX leaves it: nothing raised, nothing written.
+// Errors name each index as the operator knows it (NtxIndexJob::shownAs),
+// also those the system gives for the temporary it is written under.
 //
 // Memory: the keys and sort order of the indexes of one pass are held at
 // once. Indexes are taken into a pass in the order given while they fit
@@ -48,6 +50,10 @@ struct NtxIndexJob {
   bool create = false;
   std::string keyText;
   bool unique = false;
+  // The file the errors name for this index: the final name of an index
+  // built under a staged name (a temporary of its own that takes the final
+  // name later); "" for path itself.
+  std::string shownAs;
 };
 
 inline constexpr std::size_t kNtxKeyBudget = std::size_t{192} << 20;

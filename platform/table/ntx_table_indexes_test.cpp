@@ -1,15 +1,18 @@
 // A table's indexes in one pass against the same indexes built one by one
 // through the work area: the same bytes; a failure at its own index's turn,
 // with the indexes before it in place and the ones after it untouched; an
-// index another process holds left alone.
+// index another process holds left alone; errors that name the index as the
+// operator knows it.
 #include "platform/table/ntx_table_indexes.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
+#include "platform/os/atomic_file.h"
 #include "platform/os/file.h"
 #include "platform/table/workareas.h"
+#include "tests/support/file_size_limit.h"
 #include "tests/support/table_test_support.h"
 
 namespace plat {
@@ -66,7 +69,7 @@ class NtxTableIndexesTest : public ::testing::Test {
   }
   static std::vector<NtxIndexJob> rebuilds(const std::vector<std::string>& paths) {
     std::vector<NtxIndexJob> jobs;
-    for (const std::string& p : paths) jobs.push_back({p, false, "", false});
+    for (const std::string& p : paths) jobs.push_back({p, false, "", false, ""});
     return jobs;
   }
   // The one pass; the turns it gave, in order.
@@ -104,7 +107,7 @@ TEST_F(NtxTableIndexesTest, RebuildsWriteTheBytesOfRebuildsOneByOne) {
 
 TEST_F(NtxTableIndexesTest, CreationsWriteTheBytesOfCreationsOneByOne) {
   makeTable(30000, {});
-  const std::vector<NtxIndexJob> wanted{{path("N1.NTX"), true, "NAZIV", false}, {path("N2.NTX"), true, "BROJ", true}};
+  const std::vector<NtxIndexJob> wanted{{path("N1.NTX"), true, "NAZIV", false, ""}, {path("N2.NTX"), true, "BROJ", true, ""}};
   DBUSEAREA(true, "", table(), "T", false, false, "");
   DBGOTO(77);  // the first key is taken where the table stands, as DBCREATEINDEX takes it
   for (const NtxIndexJob& c : wanted) DBCREATEINDEX(c.path, c.keyText, c.unique);
@@ -180,6 +183,48 @@ TEST_F(NtxTableIndexesTest, AHeldIndexIsLeftAloneAndAMissingOneFailsAtItsTurn) {
   EXPECT_EQ(readFile(path("T_PR.NTX")), after[2]);
   EXPECT_TRUE(noTemporaries());
 }
+
+#ifndef _WIN32
+// A disk that fills while an index built under a staged name is written: the
+// error names the index's final name, not the temporary of the staged name it
+// was written under, and nothing is left under either name. The same for a
+// rebuild, whose temporary is the only other name.
+TEST_F(NtxTableIndexesTest, AFullDiskNamesTheIndexTheOperatorKnows) {
+  makeTable(30000, {{"T_NAZ.NTX", "NAZIV"}});
+  const std::string final = path("N1.NTX"), staged = temporaryPathFor(final);
+  struct Case {
+    NtxIndexJob job;
+    std::string named;
+  };
+  const Case cases[] = {
+      {{staged, true, "NAZIV", false, final}, final},
+      {{path("T_NAZ.NTX"), false, "", false, ""}, path("T_NAZ.NTX")},
+  };
+  const std::string before = readFile(path("T_NAZ.NTX"));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.named);
+    DBUSEAREA(true, "", table(), "T", false, false, "");
+    ErrorInfo error;
+    {
+      testing_support::FileSizeLimit limit(64 * 1024);  // the index takes more than 600 KiB
+      ASSERT_TRUE(limit.active());
+      try {
+        rebuildNtxIndexes(currentTable(), {c.job});
+      } catch (const RuntimeError& e) {
+        error = e.info();
+      }
+    }
+    DBCLOSEALL();
+    EXPECT_EQ(error.file, c.named);
+    EXPECT_EQ(error.kind, ErrorKind::IOError);
+    EXPECT_NE(error.osCode, 0u);
+    EXPECT_FALSE(std::filesystem::exists(final));
+    EXPECT_FALSE(std::filesystem::exists(staged));
+    EXPECT_EQ(readFile(path("T_NAZ.NTX")), before);
+    EXPECT_TRUE(noTemporaries());
+  }
+}
+#endif
 
 }  // namespace
 }  // namespace plat
