@@ -7,7 +7,7 @@ namespace dorvest {
 
 // Seconds on one clock for the whole process; only differences mean anything.
 double phaseClockSeconds();
-// The process's peak memory so far, in bytes.
+// The process's peak memory so far, in bytes; 0 where the system cannot tell.
 unsigned long long peakMemoryBytes();
 
 }  // namespace dorvest
