@@ -1,10 +1,18 @@
 #!/usr/bin/env bash
 # Everything from a fresh machine: installs the packages, builds the three
 # configurations, runs the native tests (sanitizers on), a bounded fuzz pass,
-# and the Windows tests under wine64 and Xvfb.
+# the Windows tests under wine64 and Xvfb, and the 32-bit deliverable's tests:
+# its import table, and its runs under the 32-bit Wine of an i386 chroot,
+# compared with the x86-64 build's.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
+# The i386 chroot is made once per machine (about 10 minutes, most of it emulated
+# package set-up); it is made while the builds and the other tests run.
+chroot_log=$(mktemp)
+chroot_start=$(date +%s)
+bash scripts/win32-chroot.sh >"$chroot_log" 2>&1 &
+chroot_pid=$!
 bash scripts/build.sh native win64 win32
 
 # Prints which tests passed only on their second try (ctest --repeat
@@ -55,6 +63,16 @@ if ! ctest --test-dir build/win64 --output-on-failure -j 3 --repeat until-pass:2
 fi
 echo "== second tries of the Windows tests"
 report_second_tries "$logs/wine.log"
-rm -rf "$logs"
+echo "== the 32-bit deliverable"
+if wait "$chroot_pid"; then
+  echo "i386 chroot ready ($(tail -1 "$chroot_log"), $(( $(date +%s) - chroot_start )) s after the start)"
+  if ! ctest --test-dir build/win32 -L i686 --output-on-failure --repeat until-pass:2 2>&1 | tee "$logs/i686.log"; then
+    status=1
+  fi
+  report_second_tries "$logs/i686.log"
+else
+  echo "the i386 chroot could not be made:"; tail -40 "$chroot_log"; status=1
+fi
+rm -rf "$logs" "$chroot_log"
 if [ "$status" -ne 0 ]; then echo "TESTS FAILED"; fi
 exit "$status"

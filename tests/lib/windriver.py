@@ -60,6 +60,7 @@ import os
 import re
 import shutil
 import subprocess
+import tempfile
 import time
 
 WINE = shutil.which("wine64") or "/usr/lib/wine/wine64"
@@ -238,7 +239,11 @@ class BoxWatch:
 class Session:
     """One Wine prefix, one display, and every process started in them."""
 
-    def __init__(self, name, windriver=None):
+    def __init__(self, name, windriver=None, wine=(WINE,), wineserver=(WINESERVER,)):
+        # wine and wineserver: the commands that run a Windows program and the
+        # prefix's server (the i686 build's run inside the i386 chroot).
+        self._wine = list(wine)
+        self._wineserver = list(wineserver)
         self._display_cm = display()
         disp = self._display_cm.__enter__()
         root = os.environ.get("VENKOR_WINE_ROOT", os.path.expanduser("~"))
@@ -251,7 +256,7 @@ class Session:
         self._procs = []
         self._closed = False
         # Make the prefix (first use only) and start its server before any timed wait.
-        subprocess.run([WINE, "cmd", "/c", "exit"], env=self.env, stdin=subprocess.DEVNULL,
+        subprocess.run([*self._wine, "cmd", "/c", "exit"], env=self.env, stdin=subprocess.DEVNULL,
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=180)
 
     def __enter__(self):
@@ -264,7 +269,7 @@ class Session:
 
     def start(self, exe, *args, cwd=None, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL):
         """Starts a Windows program (Unix path of the .exe) and returns its Popen."""
-        proc = subprocess.Popen([WINE, exe, *args], env=self.env, cwd=cwd, stdin=subprocess.DEVNULL,
+        proc = subprocess.Popen([*self._wine, exe, *args], env=self.env, cwd=cwd, stdin=subprocess.DEVNULL,
                                 stdout=stdout, stderr=stderr)
         self._procs.append(proc)
         return proc
@@ -296,14 +301,20 @@ class Session:
         """Runs one windriver command; returns its output lines. With check, a
         non-zero exit raises WindriverError. Pass every timeout the command
         has as timeout_ms too, so the subprocess limit covers it."""
-        cmd = [WINE, self.windriver, *[str(a) for a in args]]
-        try:
-            r = subprocess.run(cmd, env=self.env, stdin=subprocess.DEVNULL, capture_output=True,
-                               timeout=timeout_ms / 1000 + _START_MARGIN_S)
-        except subprocess.TimeoutExpired:
-            raise WindriverError(list(map(str, args)), -1, "", "windriver itself did not end")
-        out = r.stdout.decode("ascii", "replace")
-        err = r.stderr.decode("ascii", "replace")
+        cmd = [*self._wine, self.windriver, *[str(a) for a in args]]
+        # Its output goes to files, not pipes: when the prefix's server has timed out meanwhile, this
+        # call's Wine starts a new one, which inherits them and outlives the call; a pipe would then
+        # not end before the server does.
+        with tempfile.TemporaryFile() as out_file, tempfile.TemporaryFile() as err_file:
+            try:
+                r = subprocess.run(cmd, env=self.env, stdin=subprocess.DEVNULL, stdout=out_file, stderr=err_file,
+                                   timeout=timeout_ms / 1000 + _START_MARGIN_S)
+            except subprocess.TimeoutExpired:
+                raise WindriverError(list(map(str, args)), -1, "", "windriver itself did not end")
+            out_file.seek(0)
+            err_file.seek(0)
+            out = out_file.read().decode("ascii", "replace")
+            err = err_file.read().decode("ascii", "replace")
         self.last_rc = r.returncode
         if check and r.returncode != 0:
             raise WindriverError(list(map(str, args)), r.returncode, out, err)
@@ -371,7 +382,7 @@ class Session:
         watch is ready, so start what shows the box after this call. Each of
         its waits, for the box and for its end, is bounded by timeout_ms."""
         extra = ["--title", title] if title is not None else []
-        proc = subprocess.Popen([WINE, self.windriver, "box-life", str(timeout_ms), text, *extra],
+        proc = subprocess.Popen([*self._wine, self.windriver, "box-life", str(timeout_ms), text, *extra],
                                 env=self.env, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
                                 stderr=subprocess.PIPE)
         self._procs.append(proc)
@@ -388,7 +399,7 @@ class Session:
         releases the file after seconds, or when killed."""
         if path.startswith("/"):
             path = windows_path(path)
-        proc = subprocess.Popen([WINE, self.windriver, "hold", path, str(seconds)], env=self.env,
+        proc = subprocess.Popen([*self._wine, self.windriver, "hold", path, str(seconds)], env=self.env,
                                 stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
         self._procs.append(proc)
         line = proc.stdout.readline().decode("ascii", "replace").strip()
@@ -415,10 +426,10 @@ class Session:
             for pipe in (proc.stdout, proc.stderr):
                 if pipe:
                     pipe.close()
-        subprocess.run([WINESERVER, "-k"], env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+        subprocess.run([*self._wineserver, "-k"], env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
                        timeout=30)
         try:
-            subprocess.run([WINESERVER, "-w"], env=self.env, timeout=30)
+            subprocess.run([*self._wineserver, "-w"], env=self.env, timeout=30)
         except subprocess.TimeoutExpired:
             pass
         self._display_cm.__exit__(None, None, None)
