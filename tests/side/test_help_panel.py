@@ -94,7 +94,8 @@ class HelpPanel(sidecommon.SideTestCase):
         self.assertIn("Venkor", about[0]["text"])
         self.assertEqual(len(link), 1)
         self.assertEqual(link[0]["w"], 70)
-        self.assertEqual(self.wine.pixel(panel, 150, 10), (100, 100, 100))
+        # The panel paints in its own time after it is shown.
+        wait_for("the panel's back colour", lambda: self.wine.pixel(panel, 150, 10) == (100, 100, 100))
 
         # The hide rule has no bound on the right, and y = 300 and 400 are on neither side.
         self.moves(tool, (600, 300), (600, 400), (590, 350), (610, 350), (613, 350))

@@ -465,15 +465,15 @@ class ControlWindow(StartUpBase):
     def test_rows_striped_and_restriped_after_a_removal(self):
         self.t.start()
         self.t.wait_form()
-        self.assertEqual(self.grey_rows(), [2, 4, 6])
+        # The grid paints in its own time: read until it shows the stripes.
+        self.assertEqual(wait_for(self.grey_rows, [2, 4, 6], 30), [2, 4, 6])
         self.wine.select_rows(TITLE, [2])
         self.wine.key(TITLE, "Delete")
         box = self.wine.answer_box("obrisati", "Yes", 10000)
         self.assertTrue(box["text"].endswith("Označeno:1"), box["text"])
         self.assertEqual(wait_for(lambda: len(self.t.rows()), 5), 5)
         self.assertEqual([r[0] for r in self.t.rows()], ["1", "3", "4", "5", "6"])
-        time.sleep(0.5)
-        self.assertEqual(self.grey_rows(), [2, 4])
+        self.assertEqual(wait_for(self.grey_rows, [2, 4], 30), [2, 4])
         self.close_and_expect_exit_0()
 
     def no_box_appears(self, seconds=3):
