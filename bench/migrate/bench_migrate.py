@@ -44,9 +44,13 @@ Figures, each the minimum over the rounds (every round is printed too):
           (under Wine the kernel's high-water mark of the process's resident
           memory), overall and at the end of each phase.
 
-  bench_migrate.py --exe PATH [--native] [--records 200000,1000000] [--choice 437,852]
+  bench_migrate.py --exe PATH [--before PATH] [--native] [--records 200000,1000000] [--choice 437,852]
                    [--rounds 3] [--sync auto|yes|no] [--cache DIR] [--dir DIR]
                    [--keep] [--no-check] [--timeout S] [--prime F]
+
+--before EXE runs every case with EXE first (an earlier build of the same
+program), then with --exe, and prints each phase's minimum of both side by
+side: the figures a change that alters speed states.
 
 --native runs a native dorvest_headless (tools/headless; build it as Release
 for figures) in place of dorvest.exe under Wine: the same run over the POSIX
@@ -292,8 +296,9 @@ def print_log_tail(path, lines=12):
         print(f"    log: {line}")
 
 
-def run_case(a, n, choice, scratch, env, sync):
-    print(f"\n== {n} records, /START{choice}")
+def run_case(a, n, choice, scratch, env, sync, program):
+    """The case's figures, printed; (ratio, {phase or "total": min seconds}), or None."""
+    print(f"\n== {n} records, /START{choice}: {program}")
     pristine = pristine_data(n, choice, a.cache, scratch)
     names = data_files(pristine)
     before = {m.upper(): os.path.getsize(os.path.join(pristine, m)) for m in names}
@@ -309,8 +314,8 @@ def run_case(a, n, choice, scratch, env, sync):
             shutil.rmtree(case)
         os.makedirs(data)
         os.makedirs(tool)
-        exe = os.path.join(tool, os.path.basename(a.exe))
-        shutil.copy2(a.exe, exe)
+        exe = os.path.join(tool, os.path.basename(program))
+        shutil.copy2(program, exe)
         settle_disk()
         prime_s = prime_memory(int(a.prime * total_bytes))
         copy_s = copy_in(pristine, data, names, sync)
@@ -374,12 +379,29 @@ def run_case(a, n, choice, scratch, env, sync):
     print(f"  peak working set: {peak / 2**20:.0f} MiB")
     if not a.keep:
         shutil.rmtree(case)
-    return ratio
+    mins = {p: min(x["phases"].get(p, 0.0) for x in rounds) for p in names_in_order}
+    mins["total"] = total_min
+    return ratio, mins
+
+
+def run_cases(a, n, choice, scratch, env, sync):
+    """One case for --exe, and first for --before when given; the ratio of --exe."""
+    before = a.before and run_case(a, n, choice, scratch, env, sync, a.before)
+    after = run_case(a, n, choice, scratch, env, sync, a.exe)
+    if not a.before:
+        return after and after[0]
+    if before and after:
+        print(f"\n  {n} records /START{choice}, before and after (seconds, min of the rounds):")
+        print(f"  {'phase':24} {'before':>8} {'after':>8}")
+        for p in list(after[1]) + [p for p in before[1] if p not in after[1]]:
+            print(f"  {p:24} {before[1].get(p, 0.0):8.3f} {after[1].get(p, 0.0):8.3f}")
+    return after and after[0]
 
 
 def main():
     ap = argparse.ArgumentParser(description="migration benchmark")
     ap.add_argument("--exe", required=True, help="dorvest.exe of the x86-64 build (or dorvest_headless)")
+    ap.add_argument("--before", help="an earlier build to run each case with too, for a side-by-side table")
     ap.add_argument("--native", action="store_true", help="--exe is a native dorvest_headless, run without Wine")
     ap.add_argument("--records", default="200000,1000000", help="comma-separated record counts")
     ap.add_argument("--choice", default="437,852", help="comma-separated start choices")
@@ -396,6 +418,7 @@ def main():
                          "(0: none); see prime_memory")
     a = ap.parse_args()
     a.exe = os.path.abspath(a.exe)
+    a.before = a.before and os.path.abspath(a.before)
     if a.cache:
         a.cache = os.path.abspath(a.cache)
         os.makedirs(a.cache, exist_ok=True)
@@ -410,7 +433,7 @@ def main():
         if a.native:
             for n in (int(x) for x in a.records.split(",")):
                 for choice in a.choice.split(","):
-                    ratios.append(((n, choice), run_case(a, n, choice, scratch, dict(os.environ), sync)))
+                    ratios.append(((n, choice), run_cases(a, n, choice, scratch, dict(os.environ), sync)))
             return report(ratios)
         with windriver.display() as disp:
             env = dict(os.environ, WINEDEBUG="-all", LC_ALL="hr_HR.UTF-8", DISPLAY=disp,
@@ -421,7 +444,7 @@ def main():
             try:
                 for n in (int(x) for x in a.records.split(",")):
                     for choice in a.choice.split(","):
-                        ratios.append(((n, choice), run_case(a, n, choice, scratch, env, sync)))
+                        ratios.append(((n, choice), run_cases(a, n, choice, scratch, env, sync)))
             finally:
                 subprocess.run([windriver.WINESERVER, "-k"], env=env, timeout=60)
     finally:
