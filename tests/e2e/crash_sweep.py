@@ -122,6 +122,19 @@ def without_update_counter(data):
     return data[:2] + b"\0\0" + data[4:] if data is not None and len(data) >= 4 else data
 
 
+def without_update_date(key, data):
+    """A table's header holds the day of its last update (bytes 1-3): a stop
+    whose runs fall on the day after the reference run's (a sweep across
+    midnight) writes that day, with every record the same."""
+    if data is not None and key.endswith(".dbf") and len(data) >= 4:
+        return data[:1] + b"\0\0\0" + data[4:]
+    return data
+
+
+def same(key, a, b):
+    return without_update_date(key, a) == without_update_date(key, b)
+
+
 def sibling(rel, ext):
     return rel[:-3] + ext
 
@@ -212,7 +225,7 @@ class Sweep:
             if now == self.before.get(key):
                 if old_memo in self.before and state.get(old_memo) != self.before[old_memo]:
                     problems.append(f"{rel} is the old table without its old memo file")
-            elif now == self.after.get(key):
+            elif same(key, now, self.after.get(key)):
                 if new_memo in self.after and state.get(new_memo) != self.after[new_memo]:
                     problems.append(f"{rel} is the new table without its new memo file")
             else:
@@ -226,7 +239,7 @@ class Sweep:
                 if now is not None and not MARKER_FORM.match(now):
                     problems.append(f"{key} is not a whole completion marker")
                 continue
-            if now == old or now == new:
+            if now == old or same(key, now, new):
                 continue
             if now is not None and key.endswith(".ntx") and is_whole_index(now):
                 continue
@@ -248,7 +261,7 @@ class Sweep:
                 continue
             if key.endswith(".ntx") and without_update_counter(now) == without_update_counter(want):
                 continue
-            if now != want:
+            if not same(key, now, want):
                 what = "missing" if now is None else "left over" if want is None else "differs"
                 problems.append(f"{key} {what}")
         return problems
