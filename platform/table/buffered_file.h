@@ -50,7 +50,7 @@ class BufferedFile {
 
   File file_;
   std::uint64_t diskSize_ = 0;
-  ScratchBuffer cache_;  // made on the first read, kept across files (scratch_memory.h)
+  ScratchBuffer cache_;  // made on the first read (scratch_memory.h)
   std::uint64_t cacheOffset_ = 0;
   std::size_t cacheLength_ = 0;
   std::vector<unsigned char> tail_;

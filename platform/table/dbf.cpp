@@ -294,27 +294,6 @@ void DbfTable::markDirty(std::uint32_t recNo) {
   }
 }
 
-std::unique_ptr<RecordSource> DbfTable::readerForThread() {
-  flushRecords();
-  std::unique_ptr<DbfTable> t(new DbfTable);
-  t->file_ = file_.duplicate();
-  t->path_ = path_;
-  t->alias_ = alias_;
-  t->codePage_ = codePage_;
-  t->shared_ = shared_;
-  t->readOnly_ = true;
-  t->layout_ = layout_;
-  t->layout_.recordCount = recCount_;
-  t->upperNames_ = upperNames_;
-  t->recCount_ = t->diskCount_ = recCount_;
-  t->openNumber_ = openNumber_;
-  t->windowCapacity_ = windowCapacity_;
-  t->window_ = ScratchBuffer(static_cast<std::size_t>(windowCapacity_) * layout_.recordLength + 1);
-  t->blank_ = blank_;
-  t->goTo(1);
-  return t;
-}
-
 void DbfTable::writeHeaderDateAndCount() {
   std::uint8_t seven[7];
   putDbfDateAndCount(seven, DATE(), diskCount_);

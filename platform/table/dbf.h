@@ -73,9 +73,6 @@ class DbfTable final : public RecordSource {
   bool isDeleted() const override { return current_ <= recCount_ && record_[0] == kDbfDeleted; }
   Value fieldValue(std::size_t index) override;
   const std::uint8_t* storedField(std::size_t index) override { return record_ + layout_.fields[index].offset; }
-  // Writes this table's changed records first; the reader has a record window
-  // of its own over a duplicate of the table's handle, and no memo file.
-  std::unique_ptr<RecordSource> readerForThread() override;
 
   // Beyond the record source
   std::uint8_t version() const { return layout_.version; }
@@ -155,7 +152,7 @@ class DbfTable final : public RecordSource {
   std::uint64_t openNumber_ = 0;  // this open's place among the process's opens
 
   // Record window: records [windowFirst_, windowFirst_ + windowCount_).
-  ScratchBuffer window_;  // kept across tables (scratch_memory.h); one byte more than the records
+  ScratchBuffer window_;  // not cleared (scratch_memory.h); one byte more than the records
   std::uint32_t windowCapacity_ = 1;
   std::uint32_t windowFirst_ = 0;  // 0: empty
   std::uint32_t windowCount_ = 0;

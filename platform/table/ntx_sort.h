@@ -17,7 +17,7 @@
 // Memory of a sort of n keys of k bytes: the keys (n * k), 12 bytes per entry
 // for the sorted order, nothing else that grows with n. A table whose entries
 // come in record order 1, 2, 3, ... (every rebuild) stores no record numbers.
-// Both buffers come from the engine's kept work buffers (scratch_memory.h).
+// Neither buffer is cleared when it is made (scratch_memory.h).
 #pragma once
 
 #include <cstdint>

@@ -44,7 +44,7 @@
 namespace plat {
 
 struct NtxIndexJob {
-  std::string path;  // the index file, with its extension (ntxFileName)
+  std::string path;  // the index file, with its extension (indexFileOf, table_names.h)
   // A creation writes a new file of keyText and unique at path, replacing
   // any; otherwise the existing file at path is rebuilt from its own header.
   bool create = false;

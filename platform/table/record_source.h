@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <string_view>
 
@@ -41,12 +40,6 @@ class RecordSource {
   // bytes; nullptr for any other. Valid until the next positioning or write.
   // What key building reads instead of making a value per record.
   virtual const std::uint8_t* storedField(std::size_t index) { return nullptr; }
-
-  // A second, read-only source over the same records for another thread to
-  // read while this one waits, positioned at record 1; nullptr when the source
-  // has none. It may lack what this source reads from elsewhere (a memo
-  // file): reading that raises.
-  virtual std::unique_ptr<RecordSource> readerForThread() { return nullptr; }
 };
 
 // Puts a source back on the record it stood on when this was made, also when

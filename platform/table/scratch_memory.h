@@ -1,18 +1,9 @@
-// Large work buffers of the table engine, kept for reuse: the record window
-// and memo read cache of each open table, the keys and the sorted order of an
-// index build.
+// Large work buffers of the table engine: the record window and memo read
+// cache of each open table, the keys and the sorted order of an index build.
 //
-// A fresh block costs a page fault per page when it is first touched, and a
-// large block goes back to the system when it is freed, so a run that opens
-// tables and builds indexes one after another would pay for the same memory
-// again and again: under Wine on a virtual machine about 30 microseconds a
-// page, which makes touching new memory slower than reading the same bytes
-// from the file cache. A released block is therefore kept (at most
-// kKeptBlocks of them, kKeptBytes in all) and handed to the next request it
-// can serve; only a request no kept block can serve gets a new one.
-//
-// Contents are not cleared: a new buffer holds whatever its block held. The
-// pool may be used from several threads (index builds sort on their own).
+// Unlike a std::vector's, a buffer's memory is not cleared when it is made:
+// every user writes each byte before it reads it, and clearing hundreds of
+// megabytes of keys would cost as much as taking them.
 #pragma once
 
 #include <cstddef>
@@ -23,30 +14,25 @@ namespace plat {
 
 class ScratchBuffer {
  public:
-  static constexpr std::size_t kKeptBlocks = 16;
-  static constexpr std::size_t kKeptBytes = std::size_t{256} << 20;
-
   ScratchBuffer() = default;
-  explicit ScratchBuffer(std::size_t bytes);  // at least `bytes`, from a kept block when one is large enough
-  ScratchBuffer(ScratchBuffer&& other) noexcept;
-  ScratchBuffer& operator=(ScratchBuffer&& other) noexcept;
-  ScratchBuffer(const ScratchBuffer&) = delete;
-  ScratchBuffer& operator=(const ScratchBuffer&) = delete;
-  ~ScratchBuffer();  // the block goes back to the pool
+  explicit ScratchBuffer(std::size_t bytes) : block_(bytes ? new std::uint8_t[bytes] : nullptr), size_(bytes) {}
+  ScratchBuffer(ScratchBuffer&& other) noexcept : block_(std::move(other.block_)), size_(other.size_) {
+    other.size_ = 0;
+  }
+  ScratchBuffer& operator=(ScratchBuffer&& other) noexcept {
+    block_ = std::move(other.block_);
+    size_ = other.size_;
+    if (this != &other) other.size_ = 0;
+    return *this;
+  }
 
   std::uint8_t* data() { return block_.get(); }
   const std::uint8_t* data() const { return block_.get(); }
-  std::size_t size() const { return size_; }  // the bytes asked for; the block may be larger
-
-  // Bytes the pool keeps at the moment (for tests and benchmarks).
-  static std::size_t keptBytes();
+  std::size_t size() const { return size_; }
 
  private:
-  void release();
-
   std::unique_ptr<std::uint8_t[]> block_;
   std::size_t size_ = 0;
-  std::size_t capacity_ = 0;
 };
 
 }  // namespace plat
