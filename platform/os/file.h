@@ -57,11 +57,6 @@ class File {
   // Creates the file for reading and writing, emptying a file of that name.
   static File create(const std::string& path, FileShare share = FileShare::Exclusive);
 
-  // A second handle on the same open file, with the same access and none of
-  // the share-mode checks of a new open (those were passed by this one), for
-  // another thread to read through. Never counted: it changes nothing.
-  File duplicate() const;
-
   bool isOpen() const;
   const std::string& path() const { return path_; }
 

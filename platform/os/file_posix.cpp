@@ -140,16 +140,6 @@ File File::create(const std::string& path, FileShare share) {
   return f;
 }
 
-File File::duplicate() const {
-  int copy;
-  do copy = ::fcntl(fd_, F_DUPFD_CLOEXEC, 0); while (copy < 0 && errno == EINTR);
-  if (copy < 0) throw OsError::lastSystemError("duplicate", path_);
-  File f;
-  f.fd_ = copy;
-  f.path_ = path_;
-  return f;
-}
-
 bool File::isOpen() const { return fd_ >= 0; }
 
 std::uint64_t File::size() const {

@@ -119,17 +119,6 @@ File File::create(const std::string& path, FileShare share) {
   return f;
 }
 
-File File::duplicate() const {
-  HANDLE copy = nullptr;
-  if (!DuplicateHandle(GetCurrentProcess(), asHandle(handle_), GetCurrentProcess(), &copy, 0, FALSE,
-                       DUPLICATE_SAME_ACCESS))
-    throw OsError::lastSystemError("duplicate", path_);
-  File f;
-  f.handle_ = copy;
-  f.path_ = path_;
-  return f;
-}
-
 bool File::isOpen() const { return handle_ != nullptr; }
 
 std::uint64_t File::size() const {

@@ -42,13 +42,6 @@ bool sameIndexPath(const std::string& a, const std::string& b) {
   return true;
 }
 
-std::string ntxFileName(const std::string& file) {
-  std::size_t slash = file.find_last_of("\\/:");
-  std::size_t dot = file.find_last_of('.');
-  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return file + ".ntx";
-  return file;
-}
-
 NtxIndex::NtxIndex(File file, std::string path, NtxHeader header, KeyExpression expr, NtxKeyFormat format)
     : file_(std::move(file)),
       path_(std::move(path)),

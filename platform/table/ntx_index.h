@@ -61,7 +61,4 @@ NtxHeader readNtxHeader(const File& f, const std::string& path);
 // ASCII letters without regard to case, '/' and backslash alike.
 bool sameIndexPath(const std::string& a, const std::string& b);
 
-// "name" -> "name.ntx" when the file name has no extension.
-std::string ntxFileName(const std::string& file);
-
 }  // namespace plat

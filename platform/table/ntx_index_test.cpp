@@ -270,7 +270,7 @@ TEST_F(NtxIndexTest, HeaderBytesOfANewIndex) {
   MemoryTable t({{"CODE", 'C', 10, 0}});
   t.add({Value::chr("B         ")});
   t.add({Value::chr("A         ")});
-  NtxIndex::create(path("CODE"), "CODE", false, t);  // the caller adds .ntx (see ntxFileName)
+  NtxIndex::create(path("CODE"), "CODE", false, t);  // the caller adds .ntx (see indexFileOf)
   std::vector<std::uint8_t> b = bytesOf(path("CODE"));
   ASSERT_EQ(b.size(), 2048u);
   const std::vector<std::uint8_t> head = {0x06, 0, 0x01, 0, 0x00, 0x04, 0,    0, 0,   0,   0,   0,   0x12, 0,
@@ -282,9 +282,6 @@ TEST_F(NtxIndexTest, HeaderBytesOfANewIndex) {
   EXPECT_EQ(b[1026] | b[1027] << 8, 104);
   EXPECT_EQ(b[1024 + 104 + 4], 2);
   EXPECT_EQ(b[1024 + 104 + 8], 'A');
-  EXPECT_EQ(ntxFileName("C:\\DATA\\KD_PB"), "C:\\DATA\\KD_PB.ntx");
-  EXPECT_EQ(ntxFileName("C:\\DATA.X\\KD"), "C:\\DATA.X\\KD.ntx");
-  EXPECT_EQ(ntxFileName("KD.IDX"), "KD.IDX");
 }
 
 TEST_F(NtxIndexTest, EmptyTableGivesTheTwoPageIndexWithKeySizeFromTheBlankRecord) {
